@@ -1,0 +1,508 @@
+/*
+ * event_data_read.cpp - reading event definition data sets (see
+ * event_data_read.h).
+ */
+#include "event/event_data_read.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "event/datekey_dates.h"
+#include "event/event_data_columns.h"
+#include "event/event_data_rows.h"
+#include "event/event_list.h"
+#include "event/event_names.h"
+#include "event/event_qualifiers.h"
+#include "event/event_registry.h"
+#include "event/event_support.h"
+#include "event/statement_options.h"
+#include "host/missing_values.h"
+#include "host/services.h"
+#include "host/text_fields.h"
+#include "interval/interval_names.h"
+
+namespace {
+
+/* Notes of the reader (set 883). */
+enum : int {
+    kNoteBlankName = 460,
+    kNoteQualDiffers = 461,
+    kNoteUnknownClass = 471,
+    kNoteBadPulse = 473,
+    kNoteBadPeriod = 474,
+    kNoteDates = 467,
+    kNoteDatetimes = 468,
+    kNoteObservations = 469,
+    kNoteOtherTiming = 470,
+};
+/* xbyrwnd: back to the first observation. */
+constexpr int kRewind = 66;
+constexpr int kReadStatusMode = 1;
+
+/* Keywords of _CLASS_ and _RULE_ and of _TYPE_, with their codes. */
+struct Keyword {
+    const char *word;
+    int code;
+};
+constexpr Keyword kClasses[] = {{"SIMPLE", ZTSEV_CLASS_SIMPLE},   {"COMB", ZTSEV_CLASS_COMB},
+                                {"PREDEF", ZTSEV_CLASS_PREDEF},   {"COMPLEX", ZTSEV_CLASS_COMPLEX},
+                                {"PREDEFCOMP", ZTSEV_CLASS_PREDEFCOMP}, {"DATEKEY", ZTSEV_CLASS_DATEKEY}};
+constexpr Keyword kRules[] = {{"ADD", ZTSEV_RULE_ADD},       {"MAX", ZTSEV_RULE_MAX},   {"MIN", ZTSEV_RULE_MIN},
+                              {"MINNZ", ZTSEV_RULE_MINNZ},   {"MINMAG", ZTSEV_RULE_MINMAG},
+                              {"MULT", ZTSEV_RULE_MULT},     {"AND", ZTSEV_RULE_AND},   {"OR", ZTSEV_RULE_OR}};
+constexpr Keyword kTypes[] = {{"POINT", ZTSEV_TYPE_POINT},   {"LS", ZTSEV_TYPE_LS},         {"RAMP", ZTSEV_TYPE_RAMP},
+                              {"TR", ZTSEV_TYPE_TR},         {"TEMPRAMP", ZTSEV_TYPE_TR},   {"TC", ZTSEV_TYPE_TC},
+                              {"LINEAR", ZTSEV_TYPE_LINEAR}, {"QUAD", ZTSEV_TYPE_QUAD},     {"CUBIC", ZTSEV_TYPE_CUBIC},
+                              {"INVERSE", ZTSEV_TYPE_INVERSE}, {"LOG", ZTSEV_TYPE_LOG}};
+constexpr Keyword kSlopes[] = {{"DECAY", ZTSEV_SLOPE_DECAY}, {"GROWTH", ZTSEV_SLOPE_GROWTH}};
+
+/* Code of the keyword the text is (blank-padded compare), else -1. */
+template <size_t N>
+int codeOf(const Keyword (&table)[N], const char *text, int length)
+{
+    length = wzstrip(text, length);
+    for (const Keyword &k : table)
+        if (wzstcom(text, length, k.word, int(std::strlen(k.word))) == 0) return k.code;
+    return -1;
+}
+
+int lengthOf(const ORV_COUNTED_NAME &field) { return std::clamp<int>(field.length, 0, ZTSEV_NAME_SIZE); }
+
+/* True when a text column holds "." (or nothing). */
+bool isDot(const char *text, int length)
+{
+    length = wzstrip(text, length);
+    return length == 0 || (length == 1 && text[0] == '.');
+}
+
+double codeOrMissing(int code) { return code > 0 ? double(code) : orvMissing(); }
+
+/* A duration column: missing (ordinary or special) reads as -1, ALL; a
+ * negative value as not given. */
+double durationOf(double value)
+{
+    if (orvIsMissing(value)) return -1;
+    return value < 0 ? orvMissing() : value;
+}
+
+/* Left-justifies a 32-character field and sets its length; upper-cases it
+ * when asked. */
+void justify(ORV_COUNTED_NAME *field, bool upper)
+{
+    field->length = int16_t(wzstjus(field->text, ZTSEV_NAME_SIZE, 'L'));
+    if (upper) wztxxlt(0, field->text, field->text, ZTSEV_NAME_SIZE);
+}
+
+/* The name of the row as a NUL-terminated text (at most 32 characters). */
+struct RowName {
+    char text[ZTSEV_NAME_SIZE + 1];
+    int length;
+};
+RowName rowName(const ZTSEV_ROWBUF &row)
+{
+    RowName name{};
+    name.length = wzstrip(row.name.text, ZTSEV_NAME_SIZE);
+    std::memcpy(name.text, row.name.text, size_t(name.length));
+    name.text[name.length] = '\0';
+    return name;
+}
+
+/* Reads the next observation of the data set into its row and moves it
+ * into the list's input row buffer.  False at the end, or when a read or
+ * a move failed (logged by the host). */
+bool nextRow(DATA_SET_HANDLE *handle, void *binding)
+{
+    void *ref = handle;
+    int status = 0;
+    if ((handle->flags & ORV_DS_READS_BY_GROUP) != 0 || handle->read == nullptr) {
+        status = xybyget(&ref);
+        if (status < 0) return false;
+    } else {
+        handle->readMode = ORV_DS_READ_NEXT;
+        status = handle->read(handle);
+        if (status != 0) status = xofprc(&ref, status, kReadStatusMode);
+    }
+    if (handle->row == nullptr || status != 0) return false;
+    auto *fetch = static_cast<FETCH_HANDLE *>(binding);
+    const int moved = fetch->move != nullptr ? fetch->move(fetch, handle->row) : xyvget(fetch, 0, handle->row);
+    if (moved != 0) {
+        xprrlog(nullptr, moved);
+        return false;
+    }
+    return true;
+}
+
+/* The previous row of a read: its name and locale decide continuation. */
+struct Previous {
+    ZTSEV_ROWBUF row;
+    bool any = false;
+
+    bool continues(const ZTSEV_ROWBUF &r) const
+    {
+        return any && row.name.length == r.name.length && row.locale.length == r.locale.length &&
+               std::memcmp(row.name.text, r.name.text, size_t(lengthOf(r.name))) == 0 &&
+               std::memcmp(row.locale.text, r.locale.text, size_t(lengthOf(r.locale))) == 0;
+    }
+    void take(const ZTSEV_ROWBUF &r)
+    {
+        row = r;
+        any = true;
+    }
+};
+
+/* Rewinds the data set and readies the list's input row buffer. */
+void startRead(ZTSEV_LIST *list, ZTSEV_DSREC *record)
+{
+    list->inRow.name.length = 0;
+    std::memset(list->inRow.name.text, ' ', ZTSEV_NAME_SIZE);
+    ZTSEVInitBuf(&list->inRow);
+    xbyrwnd(record->info.handle, kRewind);
+}
+
+/* The timing values of a SIMPLE row; false (with its note) when they
+ * cannot be used.  *values is null with *count 0 for a row of date keys
+ * only (status -4). */
+bool rowTiming(ZTSEV_LIST *list, const ZTSEV_ROWBUF &row, double **values, int64_t *count, int32_t *kind)
+{
+    MEMORY_OBJECT *pool = nullptr;
+    findpool(&pool, list);
+    *values = nullptr;
+    const int status = ZTSEVGetEventdataDates(&row, count, values, kind, pool);
+    if (status == 0 || status == ZTSEV_DK_NO_SPAN) {
+        if (status != 0) *count = 0;
+        return true;
+    }
+    ztsevTimingNote(*kind, row.name);
+    ztsevFree(pool, *values);
+    *values = nullptr;
+    return false;
+}
+
+/* A SIMPLE (or ".") row that continues the last event of its name: a date
+ * key, or one more run of timing values. */
+void extendSimple(ZTSEV_LIST *list, const ZTSEV_ROWBUF &row, const RowName &name)
+{
+    double *values = nullptr;
+    int64_t count = 0;
+    int32_t kind = 0;
+    if (!rowTiming(list, row, &values, &count, &kind)) return;
+    if (values == nullptr)
+        ZTSEVAddDatekeyToEvent(list, name.text, &row.keyName, 2);
+    else
+        ZTSEVAddDatesToEvent(list, nullptr, name.text, values, count, kind, 2);
+    MEMORY_OBJECT *pool = nullptr;
+    findpool(&pool, list);
+    ztsevFree(pool, values);
+}
+
+/* The qualifiers and direct fields of the row on the last event of its
+ * name. */
+void applyRow(ZTSEV_LIST *list, const ZTSEV_ROWBUF &row, const RowName &name, int pulseNote, int periodNote)
+{
+    ZTSEVSetQualifierList(list, name.text, ztsevRowQualifiers(&row));
+    int k = 0, status = 0;
+    ZTSEV_EVENT *event = ZTSEVFindEventDup(list, name.text, &k, &status);
+    if (event != nullptr) ztsevRowDirectFields(event, &row, pulseNote, periodNote);
+}
+
+/* The first row of an event: creates it by class.  False when the row
+ * cannot be used (its timing values, with their note). */
+bool createEvent(ZTSEV_LIST *list, const ZTSEV_ROWBUF &row, const RowName &name, int cls)
+{
+    int status = 0;
+    switch (cls) {
+    case ZTSEV_CLASS_PREDEF:
+    case ZTSEV_CLASS_PREDEFCOMP: {
+        status = ZTSEVInitPredefEvent(list, nullptr, name.text, 0, &row.keyName);
+        if (status == 0 && cls == ZTSEV_CLASS_PREDEFCOMP && list->last != nullptr &&
+            list->last->cls == ZTSEV_CLASS_PREDEF) {
+            list->last->cls = ZTSEV_CLASS_PREDEFCOMP;
+            --list->dummyCount;
+        }
+        break;
+    }
+    case ZTSEV_CLASS_COMB: status = ZTSEVInitCombEvent(list, nullptr, name.text, 0, &row.keyName); break;
+    case ZTSEV_CLASS_COMPLEX: status = ZTSEVInitCompEvent(list, nullptr, name.text, 0, &row.keyName); break;
+    default: {
+        double *values = nullptr;
+        int64_t count = 0;
+        int32_t kind = 0;
+        if (!rowTiming(list, row, &values, &count, &kind)) return false;
+        status = ZTSEVInitSimpleEvent(list, nullptr, name.text, count, values, kind, &row.keyName);
+        MEMORY_OBJECT *pool = nullptr;
+        findpool(&pool, list);
+        ztsevFree(pool, values);
+    }
+    }
+    if (status != 0) return false;
+    applyRow(list, row, name, kNoteBadPulse, kNoteBadPeriod);
+    return true;
+}
+
+/* True when class cls is read in pass `pass` of ZTSEVGetEVData. */
+bool inPass(int pass, int cls)
+{
+    switch (pass) {
+    case 1:
+        return cls == 0 || cls == ZTSEV_CLASS_SIMPLE || cls == ZTSEV_CLASS_PREDEF || cls == ZTSEV_CLASS_PREDEFCOMP;
+    case 2: return cls == ZTSEV_CLASS_COMB;
+    default: return cls == ZTSEV_CLASS_COMPLEX;
+    }
+}
+
+/* Status of one row of pass `pass`: 0 (the row becomes the previous row)
+ * or not. */
+int readRow(ZTSEV_LIST *list, int pass, Previous &previous)
+{
+    const ZTSEV_ROWBUF &row = list->inRow;
+    const int cls = ZTSEVId_CLASS_(&row);
+    const RowName name = rowName(row);
+    if (name.length == 0) {
+        if (pass != 2) xpmlog(ZTSEV_MSG_SET, kNoteBlankName, ORV_MSG_END);
+        return 0;
+    }
+    if (pass == 1 && cls < 0) ztsevNoteName(kNoteUnknownClass, name.text, name.length);
+    if (!inPass(pass, cls)) return 0;
+    if (!previous.continues(row)) return createEvent(list, row, name, cls) ? 0 : ZTSEV_NOT_FOUND;
+    const int status = ZTSEVCompQualBuf(&previous.row, &row);
+    if (cls == 0 || cls == ZTSEV_CLASS_SIMPLE) {
+        extendSimple(list, row, name);
+    } else if (cls == ZTSEV_CLASS_COMB || cls == ZTSEV_CLASS_COMPLEX) {
+        int k = 0, found = 0;
+        ZTSEV_EVENT *event = ZTSEVFindEventDup(list, name.text, &k, &found);
+        if (event != nullptr)
+            ZTSEVAddEventName(list, &event->members, row.keyName.text,
+                              cls == ZTSEV_CLASS_COMB ? ZTSEV_NAMES_KEY_ANY : ZTSEV_NAMES_MEMBER);
+    }
+    return status;
+}
+
+/* Binding of one column: the field of the input row buffer and its size. */
+void bindColumn(ZTSEV_LIST *list, DATA_SET_HANDLE *handle, void *fetch, const ZTSEV_COLUMN &column)
+{
+    int number = 0;
+    if (xvfind(handle, column.name, int(std::strlen(column.name)), &number) < 0 || number <= 0) return;
+    VARIABLE_DESCRIPTOR d{};
+    xvname(handle, number, &d);
+    const bool text = column.kind == ZtsevColumnKind::Text || column.kind == ZtsevColumnKind::LongText;
+    /* A column of the other type would fill the field with bytes of the
+     * wrong kind: it is not read. */
+    if ((d.type == ORV_VAR_CHARACTER) != text) return;
+    auto *field = reinterpret_cast<uint8_t *>(&list->inRow) + column.offset;
+    if (text) {
+        const int size = column.kind == ZtsevColumnKind::Text ? ZTSEV_NAME_SIZE : ZTSEV_LABEL_SIZE;
+        xvgetd(fetch, number, ORV_VAR_CHARACTER, field + sizeof(int16_t), size, size, 0, 0);
+        /* The length is set from the text after each read. */
+        *reinterpret_cast<int16_t *>(field) = int16_t(size);
+    } else {
+        xvgetd(fetch, number, ORV_VAR_NUMERIC, field, sizeof(double), sizeof(double), 0, 0);
+    }
+}
+
+bool memoryFailed()
+{
+    const int failed = xmemdef();
+    if (failed != 0) xmemmsg(failed);
+    return failed != 0;
+}
+
+}  // namespace
+
+void ztsevMarkServed(ZTSEV_LIST *list, ZTSEV_DSREC *record)
+{
+    for (ZTSEV_LIST *&slot : record->served)
+        if (slot == nullptr) {
+            slot = list;
+            return;
+        }
+}
+
+bool ztsevServed(const ZTSEV_LIST *list, const ZTSEV_DSREC *record)
+{
+    return std::find(std::begin(record->served), std::end(record->served), list) != std::end(record->served);
+}
+
+void ztsevTimingNote(int kind, const ORV_COUNTED_NAME &name)
+{
+    const int note = kind == ZTSEV_KIND_DATE       ? kNoteDates
+                     : kind == ZTSEV_KIND_DATETIME ? kNoteDatetimes
+                     : kind == ZTSEV_KIND_OBS      ? kNoteObservations
+                                                   : kNoteOtherTiming;
+    ztsevNoteName(note, name.text, ZTSEV_NAME_SIZE);
+}
+
+int ZTSEVdsindata(ZTSEV_LIST *list)
+{
+    for (ZTSEV_DSREC *record = list->inputs; record != nullptr; record = record->next)
+        if (record->info.handle != nullptr) ZTSEVinevds(list, record);
+    return 0;
+}
+
+int ZTSEVdsin(ZTSEV_LIST *list) { return ZTSEVdsindata(list); }
+
+int ZTSEVinevds(ZTSEV_LIST *list, ZTSEV_DSREC *record)
+{
+    DATA_SET_HANDLE *handle = record->info.handle;
+    if (handle == nullptr) return ZTSEV_NO_HANDLE;
+    if (record->bound != 0) return 0;
+    void *fetch = nullptr;
+    if (xvgeti(handle, ZTSEV_COLUMN_COUNT, &fetch) != 0 || fetch == nullptr) {
+        memoryFailed();
+        return ZTSEV_BIND_NO_MEMORY;
+    }
+    int number = 0;
+    if (xvfind(handle, "_NAME_", 6, &number) < 0 || number <= 0) {
+        xvgett(fetch);
+        xoclose(handle);
+        record->info.handle = nullptr;
+        return ZTSEV_NO_NAME_COLUMN;
+    }
+    for (const ZTSEV_COLUMN &column : ztsevColumns()) bindColumn(list, handle, fetch, column);
+    xvsele(handle);
+    if (xvgete(fetch) != 0 || memoryFailed()) return ZTSEV_BIND_NO_MEMORY;
+    record->rowBinding = fetch;
+    record->bound = 1;
+    return 0;
+}
+
+void ZTSEVLeftJustBuf(ZTSEV_ROWBUF *row)
+{
+    justify(&row->locale, false);
+    justify(&row->name, false);
+    for (ORV_COUNTED_NAME *field : {&row->cls, &row->keyName, &row->type, &row->slopeBefore, &row->slopeAfter,
+                                    &row->rule, &row->dateInterval, &row->dtInterval, &row->pulse, &row->period})
+        justify(field, true);
+    row->label.length = int16_t(wzstrip(row->label.text, ZTSEV_LABEL_SIZE));
+}
+
+int ZTSEVId_CLASS_(const ZTSEV_ROWBUF *row)
+{
+    if (isDot(row->cls.text, ZTSEV_NAME_SIZE)) return 0;
+    return codeOf(kClasses, row->cls.text, ZTSEV_NAME_SIZE);
+}
+
+double ZTSEVId_RULE_(const ZTSEV_ROWBUF *row) { return codeOrMissing(codeOf(kRules, row->rule.text, ZTSEV_NAME_SIZE)); }
+
+double ZTSEVTypeStr2Flag(const char *text, int length)
+{
+    return codeOrMissing(codeOf(kTypes, text, std::clamp(length, 0, ZTSEV_NAME_SIZE)));
+}
+
+int ZTSEVCompQualBuf(const ZTSEV_ROWBUF *previous, const ZTSEV_ROWBUF *row)
+{
+    auto sameNumber = [](double a, double b) { return (orvIsMissing(a) && orvIsMissing(b)) || a == b; };
+    auto sameText = [](const auto &a, const auto &b) {
+        return wzstcom(a.text, int(sizeof a.text), b.text, int(sizeof b.text)) == 0;
+    };
+    const bool same = sameNumber(previous->durationBefore, row->durationBefore) &&
+                      sameNumber(previous->durationAfter, row->durationAfter) &&
+                      sameNumber(previous->value, row->value) && sameNumber(previous->shift, row->shift) &&
+                      sameNumber(previous->tcParm, row->tcParm) && sameText(previous->locale, row->locale) &&
+                      sameText(previous->label, row->label) && sameText(previous->type, row->type) &&
+                      sameText(previous->cls, row->cls) && sameText(previous->pulse, row->pulse) &&
+                      sameText(previous->rule, row->rule) && sameText(previous->period, row->period) &&
+                      sameText(previous->slopeBefore, row->slopeBefore) &&
+                      sameText(previous->slopeAfter, row->slopeAfter);
+    if (same) return 0;
+    ztsevNoteName(kNoteQualDiffers, row->name.text, ZTSEV_NAME_SIZE);
+    return ZTSEV_QUAL_DIFFERS;
+}
+
+ZTSEV_QUAL ztsevRowQualifiers(const ZTSEV_ROWBUF *row)
+{
+    ZTSEV_QUAL q;
+    ZTSEVInitQualList(&q);
+    q.type = ZTSEVTypeStr2Flag(row->type.text, ZTSEV_NAME_SIZE);
+    q.value = row->value;
+    q.durationBefore = durationOf(row->durationBefore);
+    q.durationAfter = durationOf(row->durationAfter);
+    q.shift = row->shift;
+    q.tcParm = row->tcParm;
+    q.slopeBefore = codeOrMissing(codeOf(kSlopes, row->slopeBefore.text, ZTSEV_NAME_SIZE));
+    q.slopeAfter = codeOrMissing(codeOf(kSlopes, row->slopeAfter.text, ZTSEV_NAME_SIZE));
+    q.rule = ZTSEVId_RULE_(row);
+    return q;
+}
+
+void ztsevRowDirectFields(ZTSEV_EVENT *event, const ZTSEV_ROWBUF *row, int pulseNote, int periodNote)
+{
+    ZTSEV_GIVEN &g = event->given;
+    if (!isDot(row->locale.text, ZTSEV_NAME_SIZE)) {
+        g.localeGiven = 1;
+        g.locale.length = int16_t(wzstrip(row->locale.text, ZTSEV_NAME_SIZE));
+        std::memcpy(g.locale.text, row->locale.text, ZTSEV_NAME_SIZE);
+        event->locale = g.locale;
+    }
+    if (!isDot(row->label.text, ZTSEV_LABEL_SIZE)) {
+        std::memcpy(event->defaultLabel, row->label.text, ZTSEV_LABEL_SIZE);
+        g.labelGiven = 1;
+        g.labelLength = wzstrip(row->label.text, ZTSEV_LABEL_SIZE);
+        g.label = event->defaultLabel;
+        event->labelSet = 1;
+        event->label = event->defaultLabel;
+        event->labelLength = g.labelLength;
+    }
+    auto interval = [&](const ORV_COUNTED_NAME &field, int32_t *given, ZINT_DESC *desc, int note) {
+        if (isDot(field.text, ZTSEV_NAME_SIZE)) return;
+        ZINT_DESC parsed{};
+        if (zintstr(field.text, wzstrip(field.text, ZTSEV_NAME_SIZE), &parsed) == 0 && parsed.code != ZINT_NONE) {
+            *desc = parsed;
+            *given = 1;
+            return;
+        }
+        *given = 0;
+        *desc = ZINT_DESC{};
+        ztsevNoteName(note, event->name.text, event->name.length);
+    };
+    interval(row->pulse, &g.pulseGiven, &g.pulse, pulseNote);
+    interval(row->period, &g.periodGiven, &g.period, periodNote);
+}
+
+int ZTSEVGetEVData(ZTSEV_LIST *list, ZTSEV_DSREC *record)
+{
+    if (record->info.handle == nullptr || record->rowBinding == nullptr || ztsevServed(list, record)) return 0;
+    for (int pass = 1; pass <= 3; ++pass) {
+        /* A previous row carried into the next pass would make the first
+         * row of a data set of one event a continuation of an event that
+         * does not exist yet, and the event would be lost. */
+        Previous previous;
+        startRead(list, record);
+        while (nextRow(record->info.handle, record->rowBinding)) {
+            ZTSEVLeftJustBuf(&list->inRow);
+            if (readRow(list, pass, previous) == 0) previous.take(list->inRow);
+        }
+    }
+    ztsevMarkServed(list, record);
+    return 0;
+}
+
+void ZTSEVGetDSFilter(ZTSEV_LIST *list, ZTSEV_DSREC *record, const int *classes, int count, int defaultClass,
+                      ZTSEV_ROW_CONSUMER consume)
+{
+    if (record->info.handle == nullptr || record->rowBinding == nullptr) return;
+    startRead(list, record);
+    const int localeLength = std::clamp<int>(list->locale.length, 0, ZTSEV_NAME_SIZE);
+    const bool localeTest = list->localeGiven != 0 && !isDot(list->locale.text, localeLength);
+    Previous previous;
+    while (nextRow(record->info.handle, record->rowBinding)) {
+        ZTSEV_ROWBUF &row = list->inRow;
+        ZTSEVLeftJustBuf(&row);
+        if (wzstrip(row.name.text, ZTSEV_NAME_SIZE) == 0) {
+            xpmlog(ZTSEV_MSG_SET, kNoteBlankName, ORV_MSG_END);
+            continue;
+        }
+        int cls = ZTSEVId_CLASS_(&row);
+        if (!std::count(classes, classes + count, cls)) continue;
+        if (localeTest) {
+            const bool same = lengthOf(row.locale) == localeLength &&
+                              std::memcmp(row.locale.text, list->locale.text, size_t(localeLength)) == 0;
+            const bool none = isDot(row.locale.text, ZTSEV_NAME_SIZE) && list->localeFlag == 0;
+            if (!same && !none) continue;
+        }
+        const bool continuation = previous.continues(row);
+        const int status = continuation ? ZTSEVCompQualBuf(&previous.row, &row) : 0;
+        if (cls == 0) cls = defaultClass;
+        if (cls == ZTSEV_CLASS_DATEKEY) consume(list, record, continuation ? 1 : 0);
+        if (!(continuation && status != 0)) previous.take(row);
+    }
+}
