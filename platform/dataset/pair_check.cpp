@@ -1,0 +1,58 @@
+/*
+ * pair_check.cpp - checksums of data set files and the check of a CSV file
+ * against its sidecar (platform/dataset/pair_check.h).
+ */
+#include "platform/dataset/pair_check.h"
+
+#include <unistd.h>
+#include <xxhash.h>
+
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+namespace orvhost {
+
+bool fileChecksum(int fd, uint64_t &checksum, int64_t &bytes)
+{
+    std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(), XXH3_freeState);
+    if (state == nullptr || XXH3_64bits_reset(state.get()) != XXH_OK) {
+        errno = ENOMEM;
+        return false;
+    }
+    std::vector<char> buffer(size_t(1) << 20);
+    bytes = 0;
+    for (;;) {
+        ssize_t got = ::pread(fd, buffer.data(), buffer.size(), off_t(bytes));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        XXH3_64bits_update(state.get(), buffer.data(), size_t(got));
+        bytes += got;
+    }
+    checksum = XXH3_64bits_digest(state.get());
+    return true;
+}
+
+std::string checksumText(uint64_t checksum)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text(16, '0');
+    for (int i = 15; i >= 0; --i, checksum >>= 4) text[size_t(i)] = digits[checksum & 15];
+    return text;
+}
+
+bool parseChecksumText(std::string_view text, uint64_t &checksum)
+{
+    if (text.size() != 16) return false;
+    uint64_t value = 0;
+    for (char c : text) {
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0) return false;
+        value = value << 4 | uint64_t(digit);
+    }
+    checksum = value;
+    return true;
+}
+
+}  // namespace orvhost
