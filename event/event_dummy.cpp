@@ -171,6 +171,7 @@ private:
         double *work = nullptr;
         prepare(&work, n, scratch_);
         int status = 0;
+        int64_t merged = 0;
         for (const ZTSEVEventNamelist *node = event->members; node != nullptr; node = node->next) {
             const ZTSEV_NAMETEXT name = ztsevNameText(node->name.text, node->name.length);
             int found = 0;
@@ -178,11 +179,11 @@ private:
             if (member == nullptr)
                 member = ZTSEVFindKeyword(list_, list_->datekeyList, name.text, name.length, name.text, name.length,
                                           &found);
-            if (member == nullptr) {
-                /* SEASONAL is recognised without a record: it names no series. */
-                status = found != 0 ? found : ZTSEV_NOT_FOUND;
-                break;
-            }
+            /* A member that names no event (one dropped after the
+             * statement named it, or SEASONAL, recognised without a
+             * record) is left out, as the statement leaves out a name it
+             * does not know. */
+            if (member == nullptr) continue;
             const double *memberValues = work;
             if (member->cls == ZTSEV_CLASS_COMB) {
                 const Result inner = build(member, depth + 1);
@@ -191,17 +192,19 @@ private:
                 result.nest = std::max(result.nest, inner.nest + 1);
                 result.cycle = inner.cycle;
             } else {
-                status = member->cls == ZTSEV_CLASS_SIMPLE
-                             ? ZTSEVMakeSimpleDummy(member, list_->datekeyList, series_, &work, scratch_)
-                             : ZTSEVMakeDummy(list_, member, series_, &work, scratch_);
+                /* Its date keys resolve where the list resolves them. */
+                status = ZTSEVMakeDummy(list_, member, series_, &work, scratch_);
             }
             if (status != 0) {
                 vzfdl(out, n, 0.0);
                 break;
             }
             status = ZTSEVCombDummyFromRule(out, memberValues, out, n, rule);
+            ++merged;
         }
         ztsevFree(scratch_, work);
+        /* Without a member merged, MULT and AND have nothing to multiply. */
+        if (merged == 0) vzfdl(out, n, 0.0);
         if (status == 0 || status == ZTSEV_UNKNOWN_RULE) missingToZero(out, n);
         entry.building = false;
         result.status = status;
