@@ -150,8 +150,9 @@ int OpenNotAllowed(const ZINT_DESC *desc, char align, int32_t *mode, int32_t sid
  * Outputs: *dates, *kinds (one kind per date) grown in pool, *count.
  * Returns the last status; 13 when a key is unknown (note (883, 602)) or
  * the chain of user keys is deeper than ZTSEV_USER_KEY_DEPTH (note
- * (883, 604) for a cycle, (883, 621) for a chain that is only deeper).  A
- * failed temporary pool ends the step with 9999.
+ * (883, 604) for a cycle, (883, 621) for a chain that is only deeper),
+ * each note written once per key name.  A failed temporary pool ends the
+ * step with 9999.
  */
 int ZTSEVDatesFromUserDatekey(const ZTSEV_EVENT *event, ZTSEV_LIST *datekeyList, const ZTSEV_SERIES *series,
                               MEMORY_OBJECT *pool, double **dates, int64_t *count, int32_t **kinds);

@@ -85,10 +85,14 @@ MEMORY_OBJECT *ZTSEVKeyExpansion::scratch()
     return scratch_;
 }
 
-void ZTSEVKeyExpansion::note(int number, const char *name, int length)
+/* Writes note `number` naming key `name`, unless it was written before.
+ * The cycle and depth notes are one note here: a key is noted at the
+ * depth limit once, as whichever of the two it is. */
+void ZTSEVKeyExpansion::note(int number, const ZTSEV_NAMETEXT &name)
 {
-    ++notes_;
-    xpmrlog(ztsevLogHandle(), ZTSEV_MSG_SET, number, ORV_MSG_TEXT, length, name, ORV_MSG_END);
+    const int once = number == kMsgUserKeyTooDeep ? kMsgUserKeyCycle : number;
+    if (!noted_.emplace(once, std::string(name.text, size_t(name.length))).second) return;
+    xpmrlog(ztsevLogHandle(), ZTSEV_MSG_SET, number, ORV_MSG_TEXT, name.length, name.text, ORV_MSG_END);
 }
 
 const ZTSEVKeyExpansion::Node *ZTSEVKeyExpansion::key(const ZTSEV_EVENT *event, int64_t index, int depth,
@@ -108,20 +112,21 @@ const ZTSEVKeyExpansion::Node *ZTSEVKeyExpansion::key(const ZTSEV_EVENT *event, 
     int found = 0;
     const ZTSEV_EVENT *named = ZTSEVFindEvent(datekeyList_, keyName.text, &found);
     if (named == nullptr) {
-        note(kMsgUserKeyUnknown, keyName.text, keyName.length);
+        note(kMsgUserKeyUnknown, keyName);
         *status = ZTSEV_UNKNOWN_DATEKEY;
         return nullptr;
     }
     if (depth >= ZTSEV_USER_KEY_DEPTH) {
-        note(ztsevUserKeyLeadsBack(datekeyList_, named) ? kMsgUserKeyCycle : kMsgUserKeyTooDeep, keyName.text,
-             keyName.length);
+        /* The walk that tells a cycle from a long chain runs once a key. */
+        if (!noted_.contains({kMsgUserKeyCycle, std::string(keyName.text, size_t(keyName.length))}))
+            note(ztsevUserKeyLeadsBack(datekeyList_, named) ? kMsgUserKeyCycle : kMsgUserKeyTooDeep, keyName);
         *status = ZTSEV_UNKNOWN_DATEKEY;
         return nullptr;
     }
     *user = named;
     const Node *node = this->user(named, depth + 1);
     *status = node->status;
-    if (*status == ZTSEV_UNKNOWN_DATEKEY) note(kMsgUserKeyFailed, keyName.text, keyName.length);
+    if (*status == ZTSEV_UNKNOWN_DATEKEY) note(kMsgUserKeyFailed, keyName);
     return node;
 }
 
@@ -129,7 +134,6 @@ const ZTSEVKeyExpansion::Node *ZTSEVKeyExpansion::user(const ZTSEV_EVENT *event,
 {
     const auto known = built_.find({event, depth});
     if (known != built_.end()) return known->second;
-    const int64_t notesBefore = notes_;
     Node &node = nodes_.emplace_back();
     timingOccurrences(event, node);
     for (int64_t k = 0; k < event->datekeyCount; ++k) {
@@ -142,8 +146,7 @@ const ZTSEVKeyExpansion::Node *ZTSEVKeyExpansion::user(const ZTSEV_EVENT *event,
         if (inner != nullptr) splice(node, inner);
     }
     dropRepeats(node);
-    /* An expansion with notes is built again where it is met next. */
-    if (notes_ == notesBefore) built_[{event, depth}] = &node;
+    built_[{event, depth}] = &node;
     return &node;
 }
 

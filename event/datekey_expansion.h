@@ -24,8 +24,10 @@
  * (copies) for a merge of them all at once (exact_copies.h).
  *
  * An expansion that writes a note (an unknown key, a chain too deep, a key
- * that fails) is built again wherever it is met, so that the log keeps a
- * note per path.
+ * that fails) is kept like any other, and each note is written once per
+ * key name: a cycle, or a chain past the depth limit that many paths
+ * reach, is found and noted once, and the log grows with the keys, not
+ * with the paths.
  *
  * Exports: ZTSEV_OCCURRENCE, ZTSEV_REPEATED, ZTSEV_COPIES_CAP, ZTSEVKeyExpansion.
  */
@@ -35,10 +37,13 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "event/event_records.h"
+#include "event/event_support.h"
 
 /* One occurrence: a timing value and its kind (4, 8 or 10). */
 struct ZTSEV_OCCURRENCE {
@@ -83,7 +88,8 @@ public:
      * for an unknown user key (note (883, 602)), a chain deeper than
      * ZTSEV_USER_KEY_DEPTH (note (883, 604) when it leads back to itself,
      * (883, 621) when it is only deeper), and (883, 603) when the
-     * expansion gives 13.
+     * expansion gives 13.  Each note names a key once in the life of this
+     * object; the two notes of the depth limit count as one.
      * Returns the expansion, or null when the key gives none.
      */
     const Node *key(const ZTSEV_EVENT *event, int64_t index, int depth, const ZTSEV_EVENT **user,
@@ -116,7 +122,7 @@ public:
 
 private:
     MEMORY_OBJECT *scratch();
-    void note(int number, const char *name, int length);
+    void note(int number, const ZTSEV_NAMETEXT &name);
     void timingOccurrences(const ZTSEV_EVENT *event, Node &node);
     void builtinOccurrences(const ZTSEV_EVENT *event, int64_t code, const ORV_COUNTED_NAME &name, Node &node);
     void splice(Node &node, const Node *inner);
@@ -126,7 +132,7 @@ private:
     const ZTSEV_SERIES *series_;
     int copiesKept_;            /* copies of an occurrence kept; 0 all */
     MEMORY_OBJECT *scratch_ = nullptr; /* runs and key dates, made when first needed */
-    int64_t notes_ = 0;         /* notes written so far */
+    std::set<std::pair<int, std::string>> noted_; /* (note, key name) written */
     std::deque<Node> nodes_;    /* every expansion built; addresses stay */
     std::map<std::pair<const ZTSEV_EVENT *, int>, const Node *> built_; /* by (user event, depth) */
     std::map<const Node *, std::vector<ZTSEV_REPEATED>> counted_;        /* copies by expansion */

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "event/datekey_dates.h"
@@ -107,7 +108,11 @@ int timingShapes(const ZTSEV_EVENT *event, const ZTSEV_SERIES *series, ZTSEVOccu
  * combinations (levels that share their members) fold the kept series
  * again, so that the time grows with the member links, not with the paths
  * through them.  Every combination series met is kept (from scratch)
- * until the dummy is made.
+ * until the dummy is made.  The series of every other member is made once
+ * however many combinations name it, so that the notes of its date keys
+ * are written once for the dummy, and kept until the last combination
+ * that names it has merged it (countLinks); a member that fails keeps
+ * only its status.
  *
  * A member that fails makes every combination above it fail, up to the
  * dummy's own event, so only series built without failure are met again.
@@ -132,6 +137,27 @@ public:
         int nest;
         const ZTSEV_EVENT *cycle; /* status 37: the combination met inside itself, or null */
     };
+
+    /* Counts, for every member that is no combination and is an event of
+     * the list, the combinations reachable from COMB event (each once)
+     * that name it.  Call once, before build. */
+    void countLinks(const ZTSEV_EVENT *event)
+    {
+        std::unordered_set<const ZTSEV_EVENT *> seen{event};
+        std::vector<const ZTSEV_EVENT *> pending{event};
+        while (!pending.empty()) {
+            const ZTSEV_EVENT *comb = pending.back();
+            pending.pop_back();
+            for (const ZTSEVEventNamelist *node = comb->members; node != nullptr; node = node->next) {
+                const ZTSEV_NAMETEXT name = ztsevNameText(node->name.text, node->name.length);
+                int found = 0;
+                const ZTSEV_EVENT *member = ZTSEVFindEvent(list_, name.text, &found);
+                if (member == nullptr) continue;
+                if (member->cls != ZTSEV_CLASS_COMB) ++members_[member].linksLeft;
+                else if (seen.insert(member).second) pending.push_back(member);
+            }
+        }
+    }
 
     /* The series of COMB event at nesting depth `depth`. */
     Result build(const ZTSEV_EVENT *event, int depth)
@@ -168,9 +194,8 @@ private:
         result = Result{out, 0, 1, nullptr};
         entry.building = true;
         if (rule == ZTSEV_RULE_MULT || rule == ZTSEV_RULE_AND) vzfdl(out, n, 1.0);
-        double *work = nullptr;
-        prepare(&work, n, scratch_);
         int status = 0;
+        int64_t merged = 0;
         for (const ZTSEVEventNamelist *node = event->members; node != nullptr; node = node->next) {
             const ZTSEV_NAMETEXT name = ztsevNameText(node->name.text, node->name.length);
             int found = 0;
@@ -178,12 +203,12 @@ private:
             if (member == nullptr)
                 member = ZTSEVFindKeyword(list_, list_->datekeyList, name.text, name.length, name.text, name.length,
                                           &found);
-            if (member == nullptr) {
-                /* SEASONAL is recognised without a record: it names no series. */
-                status = found != 0 ? found : ZTSEV_NOT_FOUND;
-                break;
-            }
-            const double *memberValues = work;
+            /* A member that names no event (one dropped after the
+             * statement named it, or SEASONAL, recognised without a
+             * record) is left out, as the statement leaves out a name it
+             * does not know. */
+            if (member == nullptr) continue;
+            const double *memberValues = nullptr;
             if (member->cls == ZTSEV_CLASS_COMB) {
                 const Result inner = build(member, depth + 1);
                 status = inner.status;
@@ -191,26 +216,64 @@ private:
                 result.nest = std::max(result.nest, inner.nest + 1);
                 result.cycle = inner.cycle;
             } else {
-                status = member->cls == ZTSEV_CLASS_SIMPLE
-                             ? ZTSEVMakeSimpleDummy(member, list_->datekeyList, series_, &work, scratch_)
-                             : ZTSEVMakeDummy(list_, member, series_, &work, scratch_);
+                const Made &made = madeMember(member);
+                status = made.status;
+                memberValues = made.values;
             }
             if (status != 0) {
                 vzfdl(out, n, 0.0);
                 break;
             }
             status = ZTSEVCombDummyFromRule(out, memberValues, out, n, rule);
+            if (member->cls != ZTSEV_CLASS_COMB) mergedMember(member);
+            ++merged;
         }
-        ztsevFree(scratch_, work);
+        /* Without a member merged, MULT and AND have nothing to multiply. */
+        if (merged == 0) vzfdl(out, n, 0.0);
         if (status == 0 || status == ZTSEV_UNKNOWN_RULE) missingToZero(out, n);
         entry.building = false;
         result.status = status;
+    }
+
+    /* A member that is no combination: its series (null when not made, or
+     * no longer needed), its status, and the links yet to merge it. */
+    struct Made {
+        double *values = nullptr;
+        int status = 0;
+        int64_t linksLeft = 0;
+    };
+
+    /* The series of member (no combination), made when needed as the list
+     * makes any event's dummy: its date keys resolve where the list
+     * resolves them.  A member that fails keeps its status alone. */
+    const Made &madeMember(ZTSEV_EVENT *member)
+    {
+        Made &made = members_[member];
+        if (made.values != nullptr || made.status != 0) return made;
+        made.status = ZTSEVMakeDummy(list_, member, series_, &made.values, scratch_);
+        if (made.status != 0) release(made);
+        return made;
+    }
+
+    /* One link has merged member: its series goes back to scratch after
+     * the last one (one not counted is made again where it is met). */
+    void mergedMember(const ZTSEV_EVENT *member)
+    {
+        Made &made = members_[member];
+        if (--made.linksLeft <= 0) release(made);
+    }
+
+    void release(Made &made)
+    {
+        ztsevFree(scratch_, made.values);
+        made.values = nullptr;
     }
 
     ZTSEV_LIST *list_;
     const ZTSEV_SERIES *series_;
     MEMORY_OBJECT *scratch_;
     std::unordered_map<const ZTSEV_EVENT *, Entry> entries_;
+    std::unordered_map<const ZTSEV_EVENT *, Made> members_;
 };
 
 /* The series of COMB event into out, with the note of a combination
@@ -220,6 +283,7 @@ int combDummy(ZTSEV_LIST *list, const ZTSEV_EVENT *event, const ZTSEV_SERIES *se
 {
     MEMORY_OBJECT *scratch = ztsevTemporaryPool();
     CombBuilder builder(list, series, scratch);
+    builder.countLinks(event);
     const CombBuilder::Result result = builder.build(event, 0);
     if (result.status == ZTSEV_DUMMY_COMB_CYCLE)
         vzfdl(out, series->count, 0.0);

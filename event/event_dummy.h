@@ -2,7 +2,8 @@
  * event_dummy.h - an event's dummy (regressor) series over the time IDs of
  * one BY group: one double per time ID, 0 where the event has no effect.
  * SIMPLE and DATEKEY events come from their timing values and date keys,
- * COMB events fold their members' series with the combination rule,
+ * COMB events fold their members' series with the combination rule
+ * (a member that names no event is left out; without members it is 0),
  * PREDEF events come from their predefined key.  Also the statistics the
  * output steps test, and the interface that hands a dummy to a caller by
  * event name.

@@ -349,7 +349,7 @@ TEST(DatekeyDates, WeekNumbersAgainstPython)
 }
 
 /* User events used as date keys: their dates, an unknown key, and a cycle
- * (A keyed by B keyed by A), which stops at the depth limit with a note. */
+ * (X keyed by Y keyed by X), which stops at the depth limit with a note. */
 TEST(DatekeyDates, UserDatekeys)
 {
     orvtest::moduleHost();
@@ -383,7 +383,7 @@ TEST(DatekeyDates, UserDatekeys)
     ZTSEV_EVENT *a = ZTSEVFindEvent(keys, "A", &found);
     EXPECT_EQ(ZTSEVDatesFromUserDatekey(a, keys, &daily.block, pool, &dates, &count, &kinds), 13);
     EXPECT_NE(orvtest::takeLog().find("The date key C is not defined; it gives no dates"), std::string::npos);
-    /* The cycle: A keyed by B, B keyed by A. */
+    /* The cycle: X keyed by Y, Y keyed by X. */
     ZTSEVInitSimpleEvent(keys, nullptr, "X", 1, &first, 8, nullptr);
     ZTSEVInitSimpleEvent(keys, nullptr, "Y", 1, &second, 8, nullptr);
     const ORV_COUNTED_NAME keyX = orvtest::countedName("X"), keyY = orvtest::countedName("Y");
@@ -391,8 +391,10 @@ TEST(DatekeyDates, UserDatekeys)
     ASSERT_EQ(ZTSEVAddDatekeyToEvent(keys, "Y", &keyX, 1), 0);
     ZTSEV_EVENT *x = ZTSEVFindEvent(keys, "X", &found);
     EXPECT_EQ(ZTSEVDatesFromUserDatekey(x, keys, &daily.block, pool, &dates, &count, &kinds), 13);
-    const std::string log = orvtest::takeLog();
-    EXPECT_NE(log.find("leads back to itself"), std::string::npos) << log;
+    /* Found once, and each key noted once, however many levels fail. */
+    EXPECT_EQ(orvtest::takeLog(), "NOTE: The date key Y leads back to itself through other date keys; it gives no dates.\n"
+                                  "NOTE: The date key X gives no dates.\n"
+                                  "NOTE: The date key Y gives no dates.\n");
     orvtest::moduleHost().memory().deletePool(pool);
 }
 

@@ -101,10 +101,14 @@ TEST(EventDummy, Combinations)
     const size_t blocks = orvtest::moduleHost().memory().liveBlockCount();
     for (int i = 0; i < 5; ++i) ASSERT_EQ(ZTSEVMakeDummy(f.list, sum, &days.block, &values, f.pool), 0);
     EXPECT_EQ(orvtest::moduleHost().memory().liveBlockCount(), blocks);
-    /* A member that cannot be found. */
-    ZTSEV_EVENT *unknown = f.comb("UNKNOWN", {"INSIDE", "NOSUCHEVENT"}, ZTSEV_RULE_ADD);
-    f.dummy(unknown, &days.block, &status);
-    EXPECT_EQ(status, ZTSEV_NOT_FOUND);
+    /* A member that names no event is left out; without members the
+     * series is 0, also under MULT. */
+    ZTSEV_EVENT *unknown = f.comb("UNKNOWN", {"INSIDE", "NOSUCHEVENT"}, ZTSEV_RULE_MULT);
+    EXPECT_EQ(f.dummy(unknown, &days.block, &status), (std::vector<double>{0, 1, 1, 0, 0}));
+    EXPECT_EQ(status, 0);
+    ZTSEV_EVENT *empty = f.comb("EMPTY", {"NOSUCHEVENT"}, ZTSEV_RULE_MULT);
+    EXPECT_EQ(f.dummy(empty, &days.block, &status), std::vector<double>(5, 0.0));
+    EXPECT_EQ(status, 0);
     /* A cycle of combinations stops with status 37 and a note naming the
      * combination met inside itself, also from outside the cycle. */
     f.comb("LOOPA", {"LOOPB"}, ZTSEV_RULE_ADD);
