@@ -253,6 +253,9 @@ TEST(EventShapes, ManyOccurrencesAsWrittenOneByOne)
         {"ls-add-tenth", LS, ADD, 0.1, 1, 0, G, G},
         {"ls-add-two", LS, ADD, 2, 1, 0, G, G},                  /* repeated sums on the grid */
         {"ls-mult", LS, MULT, -1, 1, 0, G, G},
+        /* Products of many -1e-200 underflow to 0: held levels merged
+         * many times stay +0, as one merge after another leaves them. */
+        {"ls-mult-underflow", LS, MULT, -1e-200, 1, 0, G, G},
     };
     for (const Case &c : cases) {
         ZTSEV_EVENT event = shapedEvent(c.type, c.value, c.before, c.after, c.slopeBefore, c.slopeAfter);
