@@ -125,9 +125,19 @@ void setDurationAfter(ZTSEV_LIST *list, const Name &member, double after)
     ZTSEVCreateEventDup(list, member.text, &k);
 }
 
+/* True when the last record named `member` has durations of its own
+ * (EVENTKEY, or a row of an event data set): the group keeps them. */
+bool durationsGiven(ZTSEV_LIST *list, const Name &member)
+{
+    int status = ZTSEV_OK, k = 0;
+    const ZTSEV_EVENT *event = ZTSEVFindEventDup(list, member.text, &k, &status);
+    return event != nullptr && event->given.anyDurationGiven != 0;
+}
+
 /* The working days of the series interval (WEEKDAY intervals), each with
  * the weekend days that follow it; others get Monday to Friday with a
- * two-day weekend after Friday. */
+ * two-day weekend after Friday.  A day the user gave durations keeps its
+ * own window. */
 int expandWeekdays(ZTSEV_LIST *list, ZTSEVEventNamelist **names, const ZINT_DESC *interval)
 {
     bool byDaysOff = interval->code == ZINT_WEEKDAY;
@@ -145,7 +155,7 @@ int expandWeekdays(ZTSEV_LIST *list, ZTSEVEventNamelist **names, const ZINT_DESC
         } else if (day == kDaysPerWeek - 2) {
             following = int(kFridayAfter);
         }
-        if (following >= 1) setDurationAfter(list, member, following);
+        if (following >= 1 && !durationsGiven(list, member)) setDurationAfter(list, member, following);
     }
     return ZTSEV_OK;
 }

@@ -13,30 +13,9 @@
  * occurrence whose window bounds cannot be computed writes nothing and
  * gives 0.
  *
- * Windows (event_window.h): t is the reference position, B and E' the raw
- * window ends and [lo, hi] the observations written.  Positions outside
- * the series are kept as they are, so an occurrence before the first or
- * after the last observation writes the part of its window that reaches
- * into the series, with the values it would have there.  The starting
- * exponent k of a temporary change (value v * p^k) and the ramp index at
- * observation i therefore follow one table for every position of t, inside
- * or outside the series (b, a durations; plain window B = t - b, E' = t +
- * a, ALL before: run from 0, ALL after: run to n - 1):
- *
- *   slope before/after   TC exponent k                     ramp value
- *   DECAY/DECAY          i - B   (ALL before: i - t)         -v (i - E') / max(E' - B, 1)
- *   GROWTH/GROWTH        R - i   (R = E'; t when a is 0/ALL) v (i - B) / max(E' - B, 1)
- *   GROWTH/DECAY         t - i up to t, i - t after          peak v at t
- *   DECAY/GROWTH         i - t + L up to t, L - (i - t)      trough 0 at t
- *                        after, L = max(E' - t, t - B)
- *   both ALL             i - t (DECAY side), t - i (GROWTH)  +-v (i - t) by side
- *
- * An occurrence after the series' end with both slopes DECAY is measured
- * from B like every other: its first written observation n - 1 gets
- * k = n - 1 - B.
- *
- * The shapes are built on the pieces of shape_pieces.h (which also holds
- * the range and TC-run writers they share); the pieces never call back.
+ * RAMP, TR and TC are laid out as pieces by shape_pieces.h (which also
+ * holds the table of their values and the range writer); the shapes ask
+ * the pieces, the pieces know nothing of the shapes.
  *
  * Exports: ZTSEVDate2Shape, ZTSEVDate2Pulse, ZTSEVDate2PulseR,
  * ZTSEVDate2Ramp, ZTSEVDate2TC, ZTSEVDate2PolyTerm, ZTSEVDate2ObsFunc,
@@ -48,7 +27,6 @@
 #include <cstdint>
 
 #include "event/event_records.h"
-#include "event/shape_pieces.h"
 
 /* Status of ZTSEVDate2ObsFunc called for a type other than INVERSE, LOG. */
 constexpr int ZTSEV_BAD_TYPE = 21;
@@ -76,12 +54,13 @@ int ZTSEVDate2Pulse(double value, int kind, const ZTSEV_EVENT *event, const ZTSE
 int ZTSEVDate2PulseR(double value, int kind, const ZTSEV_EVENT *event, const ZTSEV_EVENT *key,
                      const ZTSEV_SERIES *series, double *values);
 
-/* RAMP and TR: a straight line by the slopes (table above); RAMP also holds
- * the level v beyond a finite GROWTH end and before a finite DECAY start. */
+/* RAMP and TR: a straight line by the slopes (ztsevRampPieces); RAMP also
+ * holds the level v beyond a finite GROWTH end and before a finite DECAY
+ * start. */
 int ZTSEVDate2Ramp(double value, int kind, const ZTSEV_EVENT *event, const ZTSEV_EVENT *key,
                    const ZTSEV_SERIES *series, double *values);
 
-/* TC: v * p^k with k by the table above (p the TC parameter). */
+/* TC: v * p^k with k by the slopes (ztsevTcPieces; p the TC parameter). */
 int ZTSEVDate2TC(double value, int kind, const ZTSEV_EVENT *event, const ZTSEV_EVENT *key,
                  const ZTSEV_SERIES *series, double *values);
 

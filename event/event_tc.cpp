@@ -1,7 +1,7 @@
 /*
  * event_tc.cpp - the temporary-change shape: runs of v * p^k with an
- * integer exponent k laid out by the slopes (see event_shapes.h for the
- * table of starting exponents, shape_pieces.h for what it exports).
+ * integer exponent k laid out by the slopes (see shape_pieces.h for the
+ * table of starting exponents and for what it exports).
  */
 #include <algorithm>
 #include <cfloat>

@@ -82,8 +82,12 @@ int ztsevRampPieces(double value, int kind, const ZTSEV_EVENT *event, const ZTSE
     } else {
         const double before = double(std::max<int64_t>(t - B, 1));
         const double after = double(std::max<int64_t>(E - t, 1));
-        pieces->line(w.lo, std::min(w.hi, t), growthBefore ? v : -v, growthBefore ? B : t, before);
-        pieces->line(std::max(w.lo, t + 1), w.hi, growthAfter ? v : -v, growthAfter ? t : E, after);
+        /* t belongs to the before side unless that side is empty (a finite
+         * window starting at t): then the after side's line gives the peak
+         * v or the trough 0 at t, not a line that has not begun. */
+        const int64_t lastBefore = !w.allBefore && B >= t ? t - 1 : t;
+        pieces->line(w.lo, std::min(w.hi, lastBefore), growthBefore ? v : -v, growthBefore ? B : t, before);
+        pieces->line(std::max(w.lo, lastBefore + 1), w.hi, growthAfter ? v : -v, growthAfter ? t : E, after);
     }
     /* RAMP holds the level v past a finite growing end and before a
      * finite decaying start. */

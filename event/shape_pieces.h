@@ -3,7 +3,32 @@
  * pieces, each a stretch of observations with one formula.  The shape
  * writers lay the pieces into the dummy series; the occurrence writer
  * (occurrence_writer.h) looks at them first, so that stretches which run
- * to an end of the series can be merged once for all occurrences.
+ * to an end of the series can be merged once for all occurrences.  The
+ * pieces are made from the event's qualifiers and the occurrence's window
+ * alone; they know nothing of the shape writers that use them.
+ *
+ * Windows (event_window.h): t is the reference position, B and E' the raw
+ * window ends and [lo, hi] the observations written.  Positions outside
+ * the series are kept as they are, so an occurrence before the first or
+ * after the last observation writes the part of its window that reaches
+ * into the series, with the values it would have there.  The starting
+ * exponent k of a temporary change (value v * p^k) and the ramp value at
+ * observation i therefore follow one table for every position of t, inside
+ * or outside the series (b, a durations; plain window B = t - b, E' = t +
+ * a, ALL before: run from 0, ALL after: run to n - 1):
+ *
+ *   slope before/after   TC exponent k                     ramp value
+ *   DECAY/DECAY          i - B   (ALL before: i - t)         -v (i - E') / max(E' - B, 1)
+ *   GROWTH/GROWTH        R - i   (R = E'; t when a is 0/ALL) v (i - B) / max(E' - B, 1)
+ *   GROWTH/DECAY         t - i up to t, i - t after          peak v at t
+ *   DECAY/GROWTH         i - t + L up to t, L - (i - t)      trough 0 at t
+ *                        after, L = max(E' - t, t - B)
+ *   both ALL             i - t (DECAY side), t - i (GROWTH)  +-v (i - t) by side
+ *
+ * A ramp whose window starts at t (a finite before side of 0) still has
+ * its peak v or trough 0 at t, from the after side's line.  An occurrence
+ * after the series' end with both slopes DECAY is measured from B like
+ * every other: its first written observation n - 1 gets k = n - 1 - B.
  *
  * Exports: ZTSEVShapePiece, ZTSEVShapePieces, ztsevRampPieces,
  * ztsevTcPieces, ztsevPutPiece, ztsevPutPieces, ztsevPiecesLength,
@@ -56,13 +81,15 @@ struct ZTSEVShapePieces {
     void power(int64_t lo, int64_t hi, int64_t counter, int sign);
 };
 
-/* The pieces of one RAMP or TR occurrence (see ZTSEVDate2Ramp); returns 0,
- * or 15 when it cannot be placed. */
+/* The pieces of one RAMP or TR occurrence of event at timing value (kind)
+ * on series, with the key event or null: the lines of the table above,
+ * and for RAMP the level v held past a finite GROWTH end and before a
+ * finite DECAY start.  Returns 0, or 15 when it cannot be placed. */
 int ztsevRampPieces(double value, int kind, const ZTSEV_EVENT *event, const ZTSEV_EVENT *key,
                     const ZTSEV_SERIES *series, ZTSEVShapePieces *pieces);
 
-/* The runs of one TC occurrence (see ZTSEVDate2TC); returns 0, or 15 when
- * it cannot be placed. */
+/* The runs of one TC occurrence, their exponents by the table above
+ * (event_tc.cpp); returns 0, or 15 when it cannot be placed. */
 int ztsevTcPieces(double value, int kind, const ZTSEV_EVENT *event, const ZTSEV_EVENT *key,
                   const ZTSEV_SERIES *series, ZTSEVShapePieces *pieces);
 

@@ -3,7 +3,7 @@
  * series, worked out by hand: one occurrence into an untouched (missing)
  * series, every observation compared; the starting exponents and ramp
  * indices of occurrences outside the series (the table of
- * event_shapes.h); the TC overflow guard; many occurrences through the
+ * shape_pieces.h); the TC overflow guard; many occurrences through the
  * occurrence writer, bit for bit as written one by one; held levels
  * settled over their range only.
  */
@@ -19,6 +19,7 @@
 #include "event/event_shapes.h"
 #include "event/level_merges.h"
 #include "event/occurrence_writer.h"
+#include "event/shape_pieces.h"
 #include "host/missing_values.h"
 #include "tests/event/dummy_series.h"
 #include "tests/support/module_host.h"
@@ -93,6 +94,45 @@ TEST(EventShapes, OneOccurrenceOnTenObservations)
         {"tc-all", 5, 1, 0, 0, G, D, 0, 4, {e, q, 0.5, 1, 0.5, q, e, x, x / 2, x / 4}},
         {"tc-before-only", 5, 1, 3, 1, G, D, 0, 4, {M, q, 0.5, 1, M, M, M, M, M, M}},
         {"type-outside", 11, 1, 1, 1, G, G, 0, 4, {M, M, M, M, M, M, M, M, M, M}},
+        /* One side only, each pair of slopes: after only at 4 (window 3
+         * to 7), before only at 6 (window 1 to 5).  The reference of an
+         * empty before side takes the after side's value: the peak v, the
+         * trough 0. */
+        {"ramp-dd-after-only", 3, 4, 1, 5, D, D, 0, 4, {4, 4, 4, 4, 3, 2, 1, 0, M, M}},
+        {"tr-dd-after-only", 4, 4, 1, 5, D, D, 0, 4, {M, M, M, 4, 3, 2, 1, 0, M, M}},
+        {"ramp-peak-after-only", 3, 4, 1, 5, G, D, 0, 4, {M, M, M, 4, 3, 2, 1, 0, M, M}},
+        {"tr-peak-after-only", 4, 4, 1, 5, G, D, 0, 4, {M, M, M, 4, 3, 2, 1, 0, M, M}},
+        {"ramp-trough-after-only", 3, 4, 1, 5, D, G, 0, 4, {4, 4, 4, 0, 1, 2, 3, 4, 4, 4}},
+        {"tr-trough-after-only", 4, 4, 1, 5, D, G, 0, 4, {M, M, M, 0, 1, 2, 3, 4, M, M}},
+        {"ramp-gg-before-only", 3, 4, 5, 1, G, G, 0, 6, {M, 0, 1, 2, 3, 4, 4, 4, 4, 4}},
+        {"tr-gg-before-only", 4, 4, 5, 1, G, G, 0, 6, {M, 0, 1, 2, 3, 4, M, M, M, M}},
+        {"ramp-dd-before-only", 3, 4, 5, 1, D, D, 0, 6, {4, 4, 3, 2, 1, 0, M, M, M, M}},
+        {"tr-dd-before-only", 4, 4, 5, 1, D, D, 0, 6, {M, 4, 3, 2, 1, 0, M, M, M, M}},
+        {"ramp-peak-before-only", 3, 4, 5, 1, G, D, 0, 6, {M, 0, 1, 2, 3, 4, M, M, M, M}},
+        {"tr-peak-before-only", 4, 4, 5, 1, G, D, 0, 6, {M, 0, 1, 2, 3, 4, M, M, M, M}},
+        {"ramp-trough-before-only", 3, 4, 5, 1, D, G, 0, 6, {4, 4, 3, 2, 1, 0, 4, 4, 4, 4}},
+        {"tr-trough-before-only", 4, 4, 5, 1, D, G, 0, 6, {M, 4, 3, 2, 1, 0, M, M, M, M}},
+        {"tc-gg-after-only", 5, 1, 1, 5, G, G, 0, 4, {M, M, M, x, e, q, 0.5, 1, M, M}},
+        {"tc-dd-after-only", 5, 1, 1, 5, D, D, 0, 4, {M, M, M, 1, 0.5, q, e, x, M, M}},
+        {"tc-peak-after-only", 5, 1, 1, 5, G, D, 0, 4, {M, M, M, 1, 0.5, q, e, x, M, M}},
+        {"tc-trough-after-only", 5, 1, 1, 5, D, G, 0, 4, {M, M, M, x, e, q, 0.5, 1, M, M}},
+        {"tc-gg-before-only", 5, 1, 5, 1, G, G, 0, 6, {M, x, e, q, 0.5, 1, M, M, M, M}},
+        {"tc-dd-before-only", 5, 1, 5, 1, D, D, 0, 6, {M, 1, 0.5, q, e, x, M, M, M, M}},
+        {"tc-trough-before-only", 5, 1, 5, 1, D, G, 0, 6, {M, 1, 0.5, q, e, x, M, M, M, M}},
+        /* The pulses and the trend types take no slopes. */
+        {"ls-after-only", 2, 1, 1, 3, D, D, 0, 4, {M, M, M, 1, 1, 1, M, M, M, M}},
+        {"ls-before-only", 2, 1, 3, 1, D, G, 0, 4, {M, 1, 1, 1, M, M, M, M, M, M}},
+        {"linear-after-only", 6, 1, 1, 4, D, D, 0, 4, {M, M, M, 0, 1, 2, 3, M, M, M}},
+        {"linear-before-only", 6, 1, 4, 1, G, D, 0, 4, {-3, -2, -1, 0, M, M, M, M, M, M}},
+        {"linear-all-before-only", 6, 1, 0, 1, G, G, 0, 4, {-3, -2, -1, 0, M, M, M, M, M, M}},
+        {"linear-all-after-only", 6, 1, 1, 0, D, G, 0, 4, {M, M, M, 0, 1, 2, 3, 4, 5, 6}},
+        {"quad-after-only", 7, 1, 1, 4, D, D, 0, 4, {M, M, M, 0, 1, 4, 9, M, M, M}},
+        {"quad-before-only", 7, 1, 4, 1, G, G, 0, 4, {9, 4, 1, 0, M, M, M, M, M, M}},
+        {"cubic-after-only", 8, 1, 1, 4, G, D, 0, 4, {M, M, M, 0, 1, 8, 27, M, M, M}},
+        {"cubic-before-only", 8, 1, 4, 1, D, G, 0, 4, {-27, -8, -1, 0, M, M, M, M, M, M}},
+        {"inverse-before-only", 9, 12, 4, 1, D, D, 0, 4, {12, 6, 4, 3, M, M, M, M, M, M}},
+        {"log-after-only", 10, 1, 1, 4, D, D, 0, 4, {M, M, M, 0, std::log(2), std::log(3), std::log(4), M, M, M}},
+        {"log-before-only", 10, 1, 4, 1, G, G, 0, 4, {0, std::log(2), std::log(3), std::log(4), M, M, M, M, M, M}},
         /* Occurrences outside the series: the part of the window inside. */
         {"out-tc-dd-before", 5, 1, 2, 4, D, D, 0, -1, {e, x, M, M, M, M, M, M, M, M}},
         {"out-tc-dd-after", 5, 1, 4, 4, D, D, 0, 12, {M, M, M, M, M, M, M, M, 1, 0.5}},
@@ -114,6 +154,10 @@ TEST(EventShapes, OneOccurrenceOnTenObservations)
         {"key-shift-back", 1, 1, 1, 1, G, G, -3, 12, {M, M, M, M, M, M, M, M, 1, 1}, 3},
         {"key-ls-after-1-shift-back", 2, 1, 1, 2, G, G, -3, 12, {M, M, M, M, M, M, M, M, 1, 1}, 3},
         {"key-shift-forward", 1, 1, 1, 1, G, G, 3, -1, {M, 1, 1, 1, M, M, M, M, M, M}, 3},
+        /* The key at 4 covers 3 to 5: a window starting at the reference,
+         * whose peak is v there. */
+        {"key-ramp-peak", 3, 4, 1, 1, G, D, 0, 4, {M, M, M, 4, 2, 0, M, M, M, M}, 3},
+        {"key-ramp-trough", 3, 4, 1, 1, D, G, 0, 4, {4, 4, 4, 0, 2, 4, 4, 4, 4, 4}, 3},
     };
     for (const ShapeCase &c : cases) {
         ZTSEV_EVENT event = shapedEvent(c.type, c.value, c.before, c.after, c.slopeBefore, c.slopeAfter);
@@ -253,6 +297,9 @@ TEST(EventShapes, ManyOccurrencesAsWrittenOneByOne)
         {"ls-add-tenth", LS, ADD, 0.1, 1, 0, G, G},
         {"ls-add-two", LS, ADD, 2, 1, 0, G, G},                  /* repeated sums on the grid */
         {"ls-mult", LS, MULT, -1, 1, 0, G, G},
+        /* Products of many -1e-200 underflow to 0: held levels merged
+         * many times stay +0, as one merge after another leaves them. */
+        {"ls-mult-underflow", LS, MULT, -1e-200, 1, 0, G, G},
     };
     for (const Case &c : cases) {
         ZTSEV_EVENT event = shapedEvent(c.type, c.value, c.before, c.after, c.slopeBefore, c.slopeAfter);
