@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "event/date_text.h"
+#include "event/datekey_dates.h"
 #include "event/event_data_columns.h"
 #include "event/event_data_read.h"
 #include "event/event_registry.h"
@@ -68,8 +70,25 @@ void requirementOf(int c, char *text, size_t size)
     case ZTSEV_COL_DUR_AFTER:
         std::snprintf(text, size, "a whole number from 0 to %lld, or missing for ALL", (long long)ZTSEV_DURATION_LIMIT);
         break;
+    case ZTSEV_COL_ENDDATE:
+    case ZTSEV_COL_ENDDT:
+    case ZTSEV_COL_ENDOBS:
+        std::snprintf(text, size, "a value that keeps the run from its start within %d values", ORV_MOST_RANGE_VALUES);
+        break;
     default: std::snprintf(text, size, "a number within plus or minus %.0f", ZTSEV_NUMBER_LIMIT); break;
     }
+}
+
+/* The end column of a run that holds more values than a range of an event
+ * statement may (ORV_MOST_RANGE_VALUES), else -1.  Asked before the run is
+ * made: a run from 1582 to 9999 by DAY would take millions of values. */
+int runEndRefused(const ZTSEV_ROWBUF *row)
+{
+    ZTSEV_ROW_RUN run;
+    if (ztsevRowRun(row, &run) != 0 || !ztsevRunExceeds(run, ORV_MOST_RANGE_VALUES)) return -1;
+    return run.kind == ZTSEV_KIND_OBS        ? ZTSEV_COL_ENDOBS
+           : run.kind == ZTSEV_KIND_DATETIME ? ZTSEV_COL_ENDDT
+                                             : ZTSEV_COL_ENDDATE;
 }
 
 }  // namespace
@@ -105,7 +124,7 @@ int ztsevRefusedColumn(const ZTSEV_ROWBUF *row)
     };
     for (const auto &check : checks)
         if (!check.fits) return check.column;
-    return -1;
+    return runEndRefused(row);
 }
 
 void ztsevNoteNameNotVariable(const ZTSEV_DSREC *record, int64_t number)
@@ -121,10 +140,14 @@ void ztsevNoteRefusedValue(const ZTSEV_DSREC *record, int64_t number, const ZTSE
     const auto *field = reinterpret_cast<const uint8_t *>(row) + c.offset;
     char value[40];
     int valueLength = 0;
-    if (c.kind == ZtsevColumnKind::Number) {
+    if (c.kind != ZtsevColumnKind::Text && c.kind != ZtsevColumnKind::LongText) {
         double held = 0;
         std::memcpy(&held, field, sizeof held);
-        valueLength = int(std::to_chars(value, value + sizeof value, held).ptr - value);
+        /* Dates and datetimes as DATE10. and DATETIME19. show them, else
+         * (or when the value has no such form) the number. */
+        valueLength = c.kind == ZtsevColumnKind::Number ? -1
+                      : date2str(c.kind == ZtsevColumnKind::Date ? ZTSEV_KIND_DATE : ZTSEV_KIND_DATETIME, value, held);
+        if (valueLength < 0) valueLength = int(std::to_chars(value, value + sizeof value, held).ptr - value);
     } else {
         const auto *text = reinterpret_cast<const ORV_COUNTED_NAME *>(field);
         valueLength = wzstrip(text->text, ZTSEV_NAME_SIZE);

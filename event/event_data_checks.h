@@ -33,8 +33,10 @@ ZtsevNameVerdict ztsevJudgeName(const char *text, int length);
  * _SLOPE_BEF_ and _SLOPE_AFT_ a keyword of TYPE=, RULE= or SLOPE=; _VALUE_
  * and _TCPARM_ a number within ZTSEV_NUMBER_LIMIT; _SHIFT_ a whole number
  * within ZTSEV_SHIFT_LIMIT; _DUR_BEFORE_ and _DUR_AFTER_ a whole number
- * from 0 to ZTSEV_DURATION_LIMIT.  A text column holding "." or blank and
- * a missing number stand for a value not given and pass. */
+ * from 0 to ZTSEV_DURATION_LIMIT; then _ENDDATE_, _ENDDT_ or _ENDOBS_ an
+ * end that keeps the run of timing values within ORV_MOST_RANGE_VALUES
+ * values, as a range of an event statement.  A text column holding "." or
+ * blank and a missing number stand for a value not given and pass. */
 int ztsevRefusedColumn(const ZTSEV_ROWBUF *row);
 
 /* Note (883, 682): row `number` (from 1) of the record's data set has a

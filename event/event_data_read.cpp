@@ -40,6 +40,7 @@ enum : int {
     kErrorNoNameColumn = 676,
     kNoteNameTooLong = 677,
     kNoteClassChanges = 678,
+    kWarningTextCut = 683,
 };
 /* A data set whose columns cannot be read as event definitions ends the
  * step as a faulty statement does: events read without some of their
@@ -153,15 +154,23 @@ struct Previous {
     }
 };
 
-/* The name the host read into the record's wide _NAME_ field, if it has
- * one, left-justified there and its first 32 bytes moved into the row
- * buffer: the checks judge the whole name, and cutting a long one could
- * merge two events. */
-void takeWideName(ZTSEV_DSREC *record, ZTSEV_ROWBUF *row)
+/* The text the host read into one of the record's wide fields, if it has
+ * one, left-justified there and at most `size` bytes of it moved into the
+ * row buffer's field.  True when the text is longer than the field. */
+bool takeWide(ZTSEV_WIDE_TEXT &wide, char *field, int size)
 {
-    if (record->wideName == nullptr) return;
-    const int length = wzstjus(record->wideName, record->wideNameLength, 'L');
-    vzmp(record->wideName, std::min(length, ZTSEV_NAME_SIZE), row->name.text, ZTSEV_NAME_SIZE);
+    if (wide.text == nullptr) return false;
+    const int length = wzstjus(wide.text, wide.width, 'L');
+    vzmp(wide.text, std::min(length, size), field, size);
+    return length > size;
+}
+
+/* The whole _NAME_ of the row: the wide field when the column has one. */
+const char *wholeName(const ZTSEV_DSREC *record, const ZTSEV_ROWBUF &row, int *length)
+{
+    const ZTSEV_WIDE_TEXT &wide = record->wide[ZTSEV_WIDE_NAME];
+    *length = wide.text != nullptr ? wzstrip(wide.text, wide.width) : wzstrip(row.name.text, ZTSEV_NAME_SIZE);
+    return wide.text != nullptr ? wide.text : row.name.text;
 }
 
 const char *typeWord(bool character) { return character ? "character" : "numeric"; }
@@ -196,30 +205,57 @@ struct RowCheck {
     ZtsevNameVerdict name;
     int refusedColumn; /* ztsevRefusedColumn */
     int64_t number;    /* the row's place in the data set, from 1 */
+    bool localeCut;    /* _LOCALE_ longer than 32 bytes, cut */
+    bool labelCut;     /* _LABEL_ longer than 256 bytes, cut */
 };
 
 /* Ends the step on a numeric value in a text column (checkNumericTexts),
- * moves a wide name in, left-justifies the row and judges it. */
+ * moves the wide texts in (a name whole: the checks judge it, and cutting
+ * a long one could merge two events; a locale or label cut to its field,
+ * as LOCALE= and LABEL= are), left-justifies the row and judges it. */
 RowCheck checkRow(ZTSEV_DSREC *record, ZTSEV_ROWBUF *row, int64_t number)
 {
     checkNumericTexts(record);
-    takeWideName(record, row);
+    takeWide(record->wide[ZTSEV_WIDE_NAME], row->name.text, ZTSEV_NAME_SIZE);
+    const bool localeCut = takeWide(record->wide[ZTSEV_WIDE_LOCALE], row->locale.text, ZTSEV_NAME_SIZE);
+    const bool labelCut = takeWide(record->wide[ZTSEV_WIDE_LABEL], row->label.text, ZTSEV_LABEL_SIZE);
     ZTSEVLeftJustBuf(row);
-    const bool wide = record->wideName != nullptr;
-    const char *name = wide ? record->wideName : row->name.text;
-    const int length = wzstrip(name, wide ? record->wideNameLength : ZTSEV_NAME_SIZE);
-    return {ztsevJudgeName(name, length), ztsevRefusedColumn(row), number};
+    int length = 0;
+    const char *name = wholeName(record, *row, &length);
+    return {ztsevJudgeName(name, length), ztsevRefusedColumn(row), number, localeCut, labelCut};
 }
 
 /* The note of a row whose name fails: (883, 677) with a name longer than
  * 32 characters (all of them single bytes), else (883, 682). */
-void noteNameRefused(const ZTSEV_DSREC *record, const RowCheck &check)
+void noteNameRefused(const ZTSEV_DSREC *record, const ZTSEV_ROWBUF &row, const RowCheck &check)
 {
-    if (check.name == ZtsevNameVerdict::TooLong)
-        xpmlog(ZTSEV_MSG_SET, kNoteNameTooLong, ORV_MSG_TEXT, wzstrip(record->wideName, record->wideNameLength),
-               record->wideName, ORV_MSG_END);
-    else
+    int length = 0;
+    const char *name = wholeName(record, row, &length);
+    if (check.name == ZtsevNameVerdict::TooLong) {
+        const ORV_COUNTED_DATA_SET_NAME &ds = record->info.qualified;
+        xpmlog(ZTSEV_MSG_SET, kNoteNameTooLong, ORV_MSG_TEXT, length, name, ORV_MSG_TEXT,
+               std::clamp<int>(ds.length, 0, int(sizeof ds.text)), ds.text, ORV_MSG_INT, long(check.number),
+               ORV_MSG_END);
+    } else {
         ztsevNoteNameNotVariable(record, check.number);
+    }
+}
+
+/* Warning (883, 683) for each of _LOCALE_ and _LABEL_ that the row's check
+ * cut, naming the data set and the row. */
+void warnCuts(const ZTSEV_DSREC *record, const RowCheck &check)
+{
+    const ORV_COUNTED_DATA_SET_NAME &ds = record->info.qualified;
+    const struct {
+        bool cut;
+        const char *column;
+        int size;
+    } cuts[] = {{check.localeCut, "_LOCALE_", ZTSEV_NAME_SIZE}, {check.labelCut, "_LABEL_", ZTSEV_LABEL_SIZE}};
+    for (const auto &c : cuts)
+        if (c.cut)
+            xpmlog(ZTSEV_MSG_SET, kWarningTextCut, ORV_MSG_TEXT, std::clamp<int>(ds.length, 0, int(sizeof ds.text)),
+                   ds.text, ORV_MSG_INT, long(check.number), ORV_MSG_TEXT, int(std::strlen(c.column)), c.column,
+                   ORV_MSG_INT, long(c.size), ORV_MSG_END);
 }
 
 /* Rewinds the data set and readies the list's input row buffer. */
@@ -374,7 +410,7 @@ int readRow(ZTSEV_LIST *list, const ZTSEV_DSREC *record, int pass, const RowChec
         return 0;
     }
     if (check.name != ZtsevNameVerdict::Fits) {
-        if (inPass(pass, cls) || (pass == 1 && cls < 0)) noteNameRefused(record, check);
+        if (inPass(pass, cls) || (pass == 1 && cls < 0)) noteNameRefused(record, row, check);
         return 0;
     }
     if (pass == 1 && cls < 0) ztsevNoteName(kNoteUnknownClass, name.text, name.length);
@@ -383,6 +419,7 @@ int readRow(ZTSEV_LIST *list, const ZTSEV_DSREC *record, int pass, const RowChec
         return ZTSEV_ROW_REFUSED;
     }
     if (!inPass(pass, cls)) return 0;
+    warnCuts(record, check);
     if (!previous.continues(row)) return createEvent(list, row, name, cls) ? 0 : ZTSEV_NOT_FOUND;
     /* A row of another class cannot extend the event: it is left out. */
     if (effectiveClass(row) != effectiveClass(previous.row)) {
@@ -404,8 +441,8 @@ int readRow(ZTSEV_LIST *list, const ZTSEV_DSREC *record, int pass, const RowChec
 }
 
 /* Binding of column c: the field of the input row buffer and its size;
- * a _NAME_ column wider than its field is read into the record's own
- * buffer of its width, a numeric column where a text belongs into the
+ * a _NAME_, _LOCALE_ or _LABEL_ column wider than its field is read into
+ * the record's own buffer of its width, a numeric column where a text belongs into the
  * record's numeric-text slot (checkNumericTexts).  False (with error (883,
  * 675)) when the column is a text where a number belongs, or a numeric
  * _NAME_. */
@@ -428,16 +465,21 @@ bool bindColumn(ZTSEV_LIST *list, ZTSEV_DSREC *record, void *fetch, int c)
         return false;
     }
     auto *field = reinterpret_cast<uint8_t *>(&list->inRow) + column.offset;
-    if (column.offset == offsetof(ZTSEV_ROWBUF, name) && d.length > ZTSEV_NAME_SIZE) {
+    const int size = column.kind == ZtsevColumnKind::Text ? ZTSEV_NAME_SIZE : ZTSEV_LABEL_SIZE;
+    const int wideSlot = c == ZTSEV_COL_NAME ? ZTSEV_WIDE_NAME
+                         : c == ZTSEV_COL_LOCALE ? ZTSEV_WIDE_LOCALE
+                         : c == ZTSEV_COL_LABEL  ? ZTSEV_WIDE_LABEL
+                                                 : -1;
+    if (wideSlot >= 0 && d.length > size) {
         MEMORY_OBJECT *pool = nullptr;
         findpool(&pool, list);
-        record->wideNameLength = d.length;
-        record->wideName = static_cast<char *>(ztsevAlloc(pool, size_t(d.length), ZTSEV_ALLOC_ZEROED));
-        xvgetd(fetch, number, ORV_VAR_CHARACTER, record->wideName, d.length, d.length, 0, 0);
+        ZTSEV_WIDE_TEXT &wide = record->wide[wideSlot];
+        wide.width = d.length;
+        wide.text = static_cast<char *>(ztsevAlloc(pool, size_t(d.length), ZTSEV_ALLOC_ZEROED));
+        xvgetd(fetch, number, ORV_VAR_CHARACTER, wide.text, d.length, d.length, 0, 0);
         return true;
     }
     if (text) {
-        const int size = column.kind == ZtsevColumnKind::Text ? ZTSEV_NAME_SIZE : ZTSEV_LABEL_SIZE;
         xvgetd(fetch, number, ORV_VAR_CHARACTER, field + sizeof(int16_t), size, size, 0, 0);
         /* The length is set from the text after each read. */
         *reinterpret_cast<int16_t *>(field) = int16_t(size);
@@ -668,7 +710,7 @@ void ZTSEVGetDSFilter(ZTSEV_LIST *list, ZTSEV_DSREC *record, const int *classes,
             continue;
         }
         if (!passes(row, cls) || !nameFits) {
-            if (!nameFits && passes(row, cls)) noteNameRefused(record, check);
+            if (!nameFits && passes(row, cls)) noteNameRefused(record, row, check);
             previous.take(row, nameFits);
             continue;
         }
@@ -676,6 +718,7 @@ void ZTSEVGetDSFilter(ZTSEV_LIST *list, ZTSEV_DSREC *record, const int *classes,
             ztsevNoteRefusedValue(record, check.number, &row, check.refusedColumn);
             continue;
         }
+        warnCuts(record, check);
         const bool continuation = previous.continues(row);
         const int status = continuation ? ZTSEVCompQualBuf(&previous.row, &row) : 0;
         if (cls == 0) cls = defaultClass;
