@@ -127,6 +127,14 @@ int ztsevRefusedColumn(const ZTSEV_ROWBUF *row)
     return runEndRefused(row);
 }
 
+void ztsevNoteRow(const ZTSEV_DSREC *record, int note, const char *name, int length)
+{
+    const ORV_COUNTED_DATA_SET_NAME &ds = record->info.qualified;
+    xpmlog(ZTSEV_MSG_SET, note, ORV_MSG_TEXT, wzstrip(name, length), name, ORV_MSG_TEXT,
+           std::clamp<int>(ds.length, 0, int(sizeof ds.text)), ds.text, ORV_MSG_INT, long(record->rowNumber),
+           ORV_MSG_END);
+}
+
 void ztsevNoteNameNotVariable(const ZTSEV_DSREC *record, int64_t number)
 {
     const ORV_COUNTED_DATA_SET_NAME &ds = record->info.qualified;

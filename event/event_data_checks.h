@@ -7,7 +7,7 @@
  * a note naming the data set and the row.
  *
  * Exports: ZtsevNameVerdict, ztsevJudgeName, ztsevRefusedColumn,
- * ztsevNoteNameNotVariable, ztsevNoteRefusedValue.
+ * ztsevNoteRow, ztsevNoteNameNotVariable, ztsevNoteRefusedValue.
  */
 #ifndef ORV_EVENT_EVENT_DATA_CHECKS_H
 #define ORV_EVENT_EVENT_DATA_CHECKS_H
@@ -38,6 +38,11 @@ ZtsevNameVerdict ztsevJudgeName(const char *text, int length);
  * values, as a range of an event statement.  A text column holding "." or
  * blank and a missing number stand for a value not given and pass. */
 int ztsevRefusedColumn(const ZTSEV_ROWBUF *row);
+
+/* Note (883, note) about the row being read (record->rowNumber) of the
+ * record's data set: its arguments are name (length bytes, trailing blanks
+ * dropped; the row's event or key), the data set and the row. */
+void ztsevNoteRow(const ZTSEV_DSREC *record, int note, const char *name, int length);
 
 /* Note (883, 682): row `number` (from 1) of the record's data set has a
  * _NAME_ that is no variable name, and is left out. */

@@ -41,6 +41,7 @@ enum : int {
     kNoteNameTooLong = 677,
     kNoteClassChanges = 678,
     kWarningTextCut = 683,
+    kNoteRowKeyUnknown = 684,
 };
 /* A data set whose columns cannot be read as event definitions ends the
  * step as a faulty statement does: events read without some of their
@@ -270,7 +271,8 @@ void startRead(ZTSEV_LIST *list, ZTSEV_DSREC *record)
 /* The timing values of a SIMPLE row; false (with its note) when they
  * cannot be used.  *values is null with *count 0 for a row of date keys
  * only (status -4). */
-bool rowTiming(ZTSEV_LIST *list, const ZTSEV_ROWBUF &row, double **values, int64_t *count, int32_t *kind)
+bool rowTiming(ZTSEV_LIST *list, const ZTSEV_DSREC *record, const ZTSEV_ROWBUF &row, double **values,
+               int64_t *count, int32_t *kind)
 {
     MEMORY_OBJECT *pool = nullptr;
     findpool(&pool, list);
@@ -280,7 +282,7 @@ bool rowTiming(ZTSEV_LIST *list, const ZTSEV_ROWBUF &row, double **values, int64
         if (status != 0) *count = 0;
         return true;
     }
-    ztsevTimingNote(*kind, row.name);
+    ztsevTimingNote(record, *kind, row.name);
     ztsevFree(pool, *values);
     *values = nullptr;
     return false;
@@ -288,12 +290,12 @@ bool rowTiming(ZTSEV_LIST *list, const ZTSEV_ROWBUF &row, double **values, int64
 
 /* The row's _KEYNAME_ as a date key of a SIMPLE event: null when there is
  * none, or when it names no date key (note (883, 302) with the key). */
-const ORV_COUNTED_NAME *simpleKey(ZTSEV_LIST *list, const ZTSEV_ROWBUF &row)
+const ORV_COUNTED_NAME *simpleKey(ZTSEV_LIST *list, const ZTSEV_DSREC *record, const ZTSEV_ROWBUF &row)
 {
     if (!ztsevKeyPresent(&row.keyName)) return nullptr;
     const int length = wzstrip(row.keyName.text, ZTSEV_NAME_SIZE);
     if (ZTSEVDatekey2Flag(ztsevTargetKeyList(list), row.keyName.text, length) != ZTSEV_DK_NONE) return &row.keyName;
-    ztsevNoteName(ZTSEV_MSG_KEY_UNKNOWN, row.keyName.text, length);
+    ztsevNoteRow(record, kNoteRowKeyUnknown, row.keyName.text, length);
     return nullptr;
 }
 
@@ -315,14 +317,14 @@ ZTSEV_EVENT *lastNamed(ZTSEV_LIST *list, const RowName &name)
 
 /* A SIMPLE (or ".") row that continues the last event of its name: a date
  * key, or one more run of timing values. */
-void extendSimple(ZTSEV_LIST *list, const ZTSEV_ROWBUF &row, const RowName &name)
+void extendSimple(ZTSEV_LIST *list, const ZTSEV_DSREC *record, const ZTSEV_ROWBUF &row, const RowName &name)
 {
     double *values = nullptr;
     int64_t count = 0;
     int32_t kind = 0;
-    if (!rowTiming(list, row, &values, &count, &kind)) return;
+    if (!rowTiming(list, record, row, &values, &count, &kind)) return;
     if (values == nullptr) {
-        if (simpleKey(list, row) != nullptr) ZTSEVAddDatekeyToEvent(list, name.text, &row.keyName, 2);
+        if (simpleKey(list, record, row) != nullptr) ZTSEVAddDatekeyToEvent(list, name.text, &row.keyName, 2);
     } else
         ZTSEVAddDatesToEvent(list, nullptr, name.text, values, count, kind, 2);
     MEMORY_OBJECT *pool = nullptr;
@@ -332,16 +334,17 @@ void extendSimple(ZTSEV_LIST *list, const ZTSEV_ROWBUF &row, const RowName &name
 
 /* The qualifiers and direct fields of the row on the last event of its
  * name. */
-void applyRow(ZTSEV_LIST *list, const ZTSEV_ROWBUF &row, const RowName &name, int pulseNote, int periodNote)
+void applyRow(ZTSEV_LIST *list, const ZTSEV_DSREC *record, const ZTSEV_ROWBUF &row, const RowName &name)
 {
     ZTSEVSetQualifierList(list, name.text, ztsevRowQualifiers(&row));
     ZTSEV_EVENT *event = lastNamed(list, name);
-    if (event != nullptr) ztsevRowDirectFields(event, &row, pulseNote, periodNote);
+    if (event != nullptr) ztsevRowDirectFields(record, event, &row, kNoteBadPulse, kNoteBadPeriod);
 }
 
 /* The first row of an event: creates it by class.  False when the row
  * cannot be used (its timing values, with their note). */
-bool createEvent(ZTSEV_LIST *list, const ZTSEV_ROWBUF &row, const RowName &name, int cls)
+bool createEvent(ZTSEV_LIST *list, const ZTSEV_DSREC *record, const ZTSEV_ROWBUF &row, const RowName &name,
+                 int cls)
 {
     int status = 0;
     switch (cls) {
@@ -350,7 +353,7 @@ bool createEvent(ZTSEV_LIST *list, const ZTSEV_ROWBUF &row, const RowName &name,
         status = ZTSEVInitPredefEvent(list, nullptr, name.text, 0, &row.keyName);
         /* A key the registry does not know leaves the event without one. */
         if (status == 0 && ztsevKeyPresent(&row.keyName) && list->last != nullptr && list->last->members == nullptr)
-            ztsevNoteName(ZTSEV_MSG_KEY_UNKNOWN, row.keyName.text, ZTSEV_NAME_SIZE);
+            ztsevNoteRow(record, kNoteRowKeyUnknown, row.keyName.text, ZTSEV_NAME_SIZE);
         if (status == 0 && cls == ZTSEV_CLASS_PREDEFCOMP && list->last != nullptr &&
             list->last->cls == ZTSEV_CLASS_PREDEF) {
             list->last->cls = ZTSEV_CLASS_PREDEFCOMP;
@@ -367,15 +370,15 @@ bool createEvent(ZTSEV_LIST *list, const ZTSEV_ROWBUF &row, const RowName &name,
         double *values = nullptr;
         int64_t count = 0;
         int32_t kind = 0;
-        if (!rowTiming(list, row, &values, &count, &kind)) return false;
-        status = ZTSEVInitSimpleEvent(list, nullptr, name.text, count, values, kind, simpleKey(list, row));
+        if (!rowTiming(list, record, row, &values, &count, &kind)) return false;
+        status = ZTSEVInitSimpleEvent(list, nullptr, name.text, count, values, kind, simpleKey(list, record, row));
         MEMORY_OBJECT *pool = nullptr;
         findpool(&pool, list);
         ztsevFree(pool, values);
     }
     }
     if (status != 0) return false;
-    applyRow(list, row, name, kNoteBadPulse, kNoteBadPeriod);
+    applyRow(list, record, row, name);
     return true;
 }
 
@@ -406,31 +409,34 @@ int readRow(ZTSEV_LIST *list, const ZTSEV_DSREC *record, int pass, const RowChec
     const int cls = ZTSEVId_CLASS_(&row);
     const RowName name = rowName(row);
     if (name.length == 0) {
-        if (pass != 2) xpmlog(ZTSEV_MSG_SET, kNoteBlankName, ORV_MSG_END);
+        if (pass != 2) ztsevNoteRow(record, kNoteBlankName, "", 0);
         return 0;
     }
     if (check.name != ZtsevNameVerdict::Fits) {
         if (inPass(pass, cls) || (pass == 1 && cls < 0)) noteNameRefused(record, row, check);
         return 0;
     }
-    if (pass == 1 && cls < 0) ztsevNoteName(kNoteUnknownClass, name.text, name.length);
+    if (pass == 1 && cls < 0) ztsevNoteRow(record, kNoteUnknownClass, name.text, name.length);
     if (check.refusedColumn >= 0) {
         if (inPass(pass, cls)) ztsevNoteRefusedValue(record, check.number, &row, check.refusedColumn);
         return ZTSEV_ROW_REFUSED;
     }
     if (!inPass(pass, cls)) return 0;
     warnCuts(record, check);
-    if (!previous.continues(row)) return createEvent(list, row, name, cls) ? 0 : ZTSEV_NOT_FOUND;
+    if (!previous.continues(row)) return createEvent(list, record, row, name, cls) ? 0 : ZTSEV_NOT_FOUND;
     /* A row of another class cannot extend the event: it is left out. */
     if (effectiveClass(row) != effectiveClass(previous.row)) {
         const char *was = ztsevClassKeyword(effectiveClass(previous.row)), *now = ztsevClassKeyword(effectiveClass(row));
+        const ORV_COUNTED_DATA_SET_NAME &ds = record->info.qualified;
         xpmlog(ZTSEV_MSG_SET, kNoteClassChanges, ORV_MSG_TEXT, name.length, name.text, ORV_MSG_TEXT,
-               int(std::strlen(was)), was, ORV_MSG_TEXT, int(std::strlen(now)), now, ORV_MSG_END);
+               int(std::strlen(was)), was, ORV_MSG_TEXT, int(std::strlen(now)), now, ORV_MSG_TEXT,
+               std::clamp<int>(ds.length, 0, int(sizeof ds.text)), ds.text, ORV_MSG_INT, long(check.number),
+               ORV_MSG_END);
         return ZTSEV_QUAL_DIFFERS;
     }
-    const int status = ZTSEVCompQualBuf(&previous.row, &row);
+    const int status = ZTSEVCompQualBuf(record, &previous.row, &row);
     if (cls == 0 || cls == ZTSEV_CLASS_SIMPLE) {
-        extendSimple(list, row, name);
+        extendSimple(list, record, row, name);
     } else if (ZTSEV_EVENT *event = lastNamed(list, name); event != nullptr) {
         if (cls == ZTSEV_CLASS_COMB)
             addCombMember(list, event, row);
@@ -511,13 +517,13 @@ bool ztsevServed(const ZTSEV_LIST *list, const ZTSEV_DSREC *record)
     return std::find(std::begin(record->served), std::end(record->served), list) != std::end(record->served);
 }
 
-void ztsevTimingNote(int kind, const ORV_COUNTED_NAME &name)
+void ztsevTimingNote(const ZTSEV_DSREC *record, int kind, const ORV_COUNTED_NAME &name)
 {
     const int note = kind == ZTSEV_KIND_DATE       ? kNoteDates
                      : kind == ZTSEV_KIND_DATETIME ? kNoteDatetimes
                      : kind == ZTSEV_KIND_OBS      ? kNoteObservations
                                                    : kNoteOtherTiming;
-    ztsevNoteName(note, name.text, ZTSEV_NAME_SIZE);
+    ztsevNoteRow(record, note, name.text, ZTSEV_NAME_SIZE);
 }
 
 int ZTSEVdsindata(ZTSEV_LIST *list)
@@ -591,7 +597,7 @@ double ZTSEVTypeStr2Flag(const char *text, int length)
     return codeOrMissing(codeOf(kTypes, text, std::clamp(length, 0, ZTSEV_NAME_SIZE)));
 }
 
-int ZTSEVCompQualBuf(const ZTSEV_ROWBUF *previous, const ZTSEV_ROWBUF *row)
+int ZTSEVCompQualBuf(const ZTSEV_DSREC *record, const ZTSEV_ROWBUF *previous, const ZTSEV_ROWBUF *row)
 {
     auto sameNumber = [](double a, double b) { return (orvIsMissing(a) && orvIsMissing(b)) || a == b; };
     auto sameText = [](const auto &a, const auto &b) {
@@ -607,7 +613,7 @@ int ZTSEVCompQualBuf(const ZTSEV_ROWBUF *previous, const ZTSEV_ROWBUF *row)
                       sameText(previous->slopeBefore, row->slopeBefore) &&
                       sameText(previous->slopeAfter, row->slopeAfter);
     if (same) return 0;
-    ztsevNoteName(kNoteQualDiffers, row->name.text, ZTSEV_NAME_SIZE);
+    ztsevNoteRow(record, kNoteQualDiffers, row->name.text, ZTSEV_NAME_SIZE);
     return ZTSEV_QUAL_DIFFERS;
 }
 
@@ -627,7 +633,8 @@ ZTSEV_QUAL ztsevRowQualifiers(const ZTSEV_ROWBUF *row)
     return q;
 }
 
-void ztsevRowDirectFields(ZTSEV_EVENT *event, const ZTSEV_ROWBUF *row, int pulseNote, int periodNote)
+void ztsevRowDirectFields(const ZTSEV_DSREC *record, ZTSEV_EVENT *event, const ZTSEV_ROWBUF *row, int pulseNote,
+                          int periodNote)
 {
     ZTSEV_GIVEN &g = event->given;
     if (!ztsevTextIsDot(row->locale.text, ZTSEV_NAME_SIZE)) {
@@ -655,7 +662,7 @@ void ztsevRowDirectFields(ZTSEV_EVENT *event, const ZTSEV_ROWBUF *row, int pulse
         }
         *given = 0;
         *desc = ZINT_DESC{};
-        ztsevNoteName(note, event->name.text, event->name.length);
+        ztsevNoteRow(record, note, event->name.text, event->name.length);
     };
     interval(row->pulse, &g.pulseGiven, &g.pulse, pulseNote);
     interval(row->period, &g.periodGiven, &g.period, periodNote);
@@ -671,6 +678,7 @@ int ZTSEVGetEVData(ZTSEV_LIST *list, ZTSEV_DSREC *record)
         Previous previous;
         startRead(list, record);
         for (int64_t number = 1; nextRow(record->info.handle, record->rowBinding); ++number) {
+            record->rowNumber = number;
             const RowCheck check = checkRow(record, &list->inRow, number);
             if (readRow(list, record, pass, check, previous) == 0)
                 previous.take(list->inRow, check.name == ZtsevNameVerdict::Fits);
@@ -697,6 +705,7 @@ void ZTSEVGetDSFilter(ZTSEV_LIST *list, ZTSEV_DSREC *record, const int *classes,
         return same || none;
     };
     for (int64_t number = 1; nextRow(record->info.handle, record->rowBinding); ++number) {
+        record->rowNumber = number;
         ZTSEV_ROWBUF &row = list->inRow;
         const RowCheck check = checkRow(record, &row, number);
         const bool nameFits = check.name == ZtsevNameVerdict::Fits;
@@ -705,7 +714,7 @@ void ZTSEVGetDSFilter(ZTSEV_LIST *list, ZTSEV_DSREC *record, const int *classes,
          * that fails) is still the previous row: the row after it starts a
          * new event.  A row with a refused value is left out as if absent. */
         if (wzstrip(row.name.text, ZTSEV_NAME_SIZE) == 0) {
-            xpmlog(ZTSEV_MSG_SET, kNoteBlankName, ORV_MSG_END);
+            ztsevNoteRow(record, kNoteBlankName, "", 0);
             previous.take(row);
             continue;
         }
@@ -720,7 +729,7 @@ void ZTSEVGetDSFilter(ZTSEV_LIST *list, ZTSEV_DSREC *record, const int *classes,
         }
         warnCuts(record, check);
         const bool continuation = previous.continues(row);
-        const int status = continuation ? ZTSEVCompQualBuf(&previous.row, &row) : 0;
+        const int status = continuation ? ZTSEVCompQualBuf(record, &previous.row, &row) : 0;
         if (cls == 0) cls = defaultClass;
         if (cls == ZTSEV_CLASS_DATEKEY) consume(list, record, continuation ? 1 : 0);
         if (!(continuation && status != 0)) previous.take(row);

@@ -51,6 +51,7 @@ struct ZTSEV_DSREC {
      * its column is wider than its field of the row buffer, so that the
      * checks see the whole value; text null otherwise */
     ZTSEV_WIDE_TEXT wide[ZTSEV_WIDE_COUNT];
+    int64_t rowNumber;            /* input: the row being read, from 1, for notes */
     /* input: a numeric column where the event data set has a text (a column
      * whose values are all missing is numeric) is read here, by its number
      * in row-buffer order, with numericTexts[c] set */
