@@ -42,6 +42,7 @@ enum : int {
     kNoteClassChanges = 678,
     kWarningTextCut = 683,
     kNoteRowKeyUnknown = 684,
+    kNoteRowMemberUnknown = 685,
 };
 /* A data set whose columns cannot be read as event definitions ends the
  * step as a faulty statement does: events read without some of their
@@ -301,11 +302,11 @@ const ORV_COUNTED_NAME *simpleKey(ZTSEV_LIST *list, const ZTSEV_DSREC *record, c
 
 /* The row's _KEYNAME_ as a member of the combination event: left out
  * with a note, as in EVENTCOMB, when it names no event and no keyword. */
-void addCombMember(ZTSEV_LIST *list, ZTSEV_EVENT *event, const ZTSEV_ROWBUF &row)
+void addCombMember(ZTSEV_LIST *list, const ZTSEV_DSREC *record, ZTSEV_EVENT *event, const ZTSEV_ROWBUF &row)
 {
     if (!ztsevKeyPresent(&row.keyName)) return;
     const ZTSEV_NAMETEXT member = ztsevNameText(row.keyName.text, wzstrip(row.keyName.text, ZTSEV_NAME_SIZE));
-    ztsevAddListedMember(list, event, member.text, ZTSEV_NAMES_KEY, ZTSEV_MSG_MEMBER_UNKNOWN);
+    ztsevAddListedMember(list, event, member.text, ZTSEV_NAMES_KEY, kNoteRowMemberUnknown, record);
 }
 
 /* The last event of the row's name. */
@@ -363,7 +364,7 @@ bool createEvent(ZTSEV_LIST *list, const ZTSEV_DSREC *record, const ZTSEV_ROWBUF
     }
     case ZTSEV_CLASS_COMB:
         status = ZTSEVInitCombEvent(list, nullptr, name.text, 0, nullptr);
-        if (status == 0) addCombMember(list, list->last, row);
+        if (status == 0) addCombMember(list, record, list->last, row);
         break;
     case ZTSEV_CLASS_COMPLEX: status = ZTSEVInitCompEvent(list, nullptr, name.text, 0, &row.keyName); break;
     default: {
@@ -439,7 +440,7 @@ int readRow(ZTSEV_LIST *list, const ZTSEV_DSREC *record, int pass, const RowChec
         extendSimple(list, record, row, name);
     } else if (ZTSEV_EVENT *event = lastNamed(list, name); event != nullptr) {
         if (cls == ZTSEV_CLASS_COMB)
-            addCombMember(list, event, row);
+            addCombMember(list, record, event, row);
         else if (cls == ZTSEV_CLASS_COMPLEX)
             ZTSEVAddEventName(list, &event->members, row.keyName.text, ZTSEV_NAMES_MEMBER);
     }
