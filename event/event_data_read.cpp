@@ -228,19 +228,16 @@ RowCheck checkRow(ZTSEV_DSREC *record, ZTSEV_ROWBUF *row, int64_t number)
 }
 
 /* The note of a row whose name fails: (883, 677) with a name longer than
- * 32 characters (all of them single bytes), else (883, 682). */
+ * 32 characters (all of them single bytes), else (883, 682); both name the
+ * data set and the row. */
 void noteNameRefused(const ZTSEV_DSREC *record, const ZTSEV_ROWBUF &row, const RowCheck &check)
 {
     int length = 0;
     const char *name = wholeName(record, row, &length);
-    if (check.name == ZtsevNameVerdict::TooLong) {
-        const ORV_COUNTED_DATA_SET_NAME &ds = record->info.qualified;
-        xpmlog(ZTSEV_MSG_SET, kNoteNameTooLong, ORV_MSG_TEXT, length, name, ORV_MSG_TEXT,
-               std::clamp<int>(ds.length, 0, int(sizeof ds.text)), ds.text, ORV_MSG_INT, long(check.number),
-               ORV_MSG_END);
-    } else {
+    if (check.name == ZtsevNameVerdict::TooLong)
+        ztsevNoteRow(record, kNoteNameTooLong, name, length);
+    else
         ztsevNoteNameNotVariable(record, check.number);
-    }
 }
 
 /* Warning (883, 683) for each of _LOCALE_ and _LABEL_ that the row's check
@@ -290,7 +287,8 @@ bool rowTiming(ZTSEV_LIST *list, const ZTSEV_DSREC *record, const ZTSEV_ROWBUF &
 }
 
 /* The row's _KEYNAME_ as a date key of a SIMPLE event: null when there is
- * none, or when it names no date key (note (883, 302) with the key). */
+ * none, or when it names no date key (note (883, 684) with the key, the
+ * data set and the row). */
 const ORV_COUNTED_NAME *simpleKey(ZTSEV_LIST *list, const ZTSEV_DSREC *record, const ZTSEV_ROWBUF &row)
 {
     if (!ztsevKeyPresent(&row.keyName)) return nullptr;
@@ -301,7 +299,8 @@ const ORV_COUNTED_NAME *simpleKey(ZTSEV_LIST *list, const ZTSEV_DSREC *record, c
 }
 
 /* The row's _KEYNAME_ as a member of the combination event: left out
- * with a note, as in EVENTCOMB, when it names no event and no keyword. */
+ * with a note naming the data set and the row, as EVENTCOMB leaves one
+ * out, when it names no event and no keyword. */
 void addCombMember(ZTSEV_LIST *list, const ZTSEV_DSREC *record, ZTSEV_EVENT *event, const ZTSEV_ROWBUF &row)
 {
     if (!ztsevKeyPresent(&row.keyName)) return;

@@ -8,8 +8,10 @@
  *
  * Rows are read in data-set order; a row of one name and locale right
  * after a row of the same name and locale continues that event.  Row
- * problems are notes (883, 460 to 474, 677, 681, 682) and the row or the
- * value is left out; reading goes on.
+ * problems are notes (883, 460 to 474, 677, 678, 681, 682, 684 to 686),
+ * each naming the data set and the row, and the row or the value is left
+ * out; a _LOCALE_ or _LABEL_ too long for its field is cut with warning
+ * (883, 683).  Reading goes on.
  *
  * Exports: ZTSEV_ROW_CONSUMER, ZTSEVdsindata (event_datasets.h),
  * ZTSEVdsin, ZTSEVinevds, ztsevTextIsDot, ZTSEVLeftJustBuf, ZTSEVId_CLASS_, ZTSEVId_RULE_,
