@@ -20,6 +20,7 @@
 #include "host/services.h"
 #include "host/text_fields.h"
 #include "host/variable_names.h"
+#include "interval/day_math.h"
 #include "interval/interval_names.h"
 
 namespace {
@@ -45,6 +46,18 @@ bool keywordFits(const ORV_COUNTED_NAME &field, double code)
     return ztsevTextIsDot(field.text, ZTSEV_NAME_SIZE) || !orvIsMissing(code);
 }
 
+/* Seconds of a day: datetimes count seconds from the day numbers' origin. */
+constexpr double kSecondsPerDay = 86400.0;
+
+/* A date or datetime column: missing (not given), or within the dates a
+ * date constant of a statement can name, 01JAN1582 to 26DEC20000. */
+bool dateFits(double value, bool datetime)
+{
+    const double scale = datetime ? kSecondsPerDay : 1.0;
+    const double last = datetime ? double(ZINT_LAST_DAY + 1) * scale - 1 : double(ZINT_LAST_DAY);
+    return orvIsMissing(value) || (value >= double(ZINT_FIRST_DAY) * scale && value <= last);
+}
+
 bool intervalFits(const ORV_COUNTED_NAME &field)
 {
     if (ztsevTextIsDot(field.text, ZTSEV_NAME_SIZE)) return true;
@@ -52,9 +65,13 @@ bool intervalFits(const ORV_COUNTED_NAME &field)
     return zintstr(field.text, wzstrip(field.text, ZTSEV_NAME_SIZE), &desc) == ZINTSTR_OK;
 }
 
-/* The values column c takes, as the note words them. */
-void requirementOf(int c, char *text, size_t size)
+/* The values column c takes, as the note words them: an end date or
+ * datetime outside the dates of a statement takes the start's wording,
+ * one within them was refused for its run. */
+void requirementOf(int c, const ZTSEV_ROWBUF *row, char *text, size_t size)
 {
+    if (c == ZTSEV_COL_ENDDATE && !dateFits(row->endDate, false)) c = ZTSEV_COL_STARTDATE;
+    if (c == ZTSEV_COL_ENDDT && !dateFits(row->endDatetime, true)) c = ZTSEV_COL_STARTDT;
     switch (c) {
     case ZTSEV_COL_DATEINTRVL:
     case ZTSEV_COL_DTINTRVL: std::snprintf(text, size, "an interval name"); break;
@@ -69,6 +86,10 @@ void requirementOf(int c, char *text, size_t size)
     case ZTSEV_COL_DUR_BEFORE:
     case ZTSEV_COL_DUR_AFTER:
         std::snprintf(text, size, "a whole number from 0 to %lld, or missing for ALL", (long long)ZTSEV_DURATION_LIMIT);
+        break;
+    case ZTSEV_COL_STARTDATE: std::snprintf(text, size, "a date from 01JAN1582 to 26DEC20000"); break;
+    case ZTSEV_COL_STARTDT:
+        std::snprintf(text, size, "a datetime from 01JAN1582:00:00:00 to 26DEC20000:23:59:59");
         break;
     case ZTSEV_COL_ENDDATE:
     case ZTSEV_COL_ENDDT:
@@ -110,6 +131,10 @@ int ztsevRefusedColumn(const ZTSEV_ROWBUF *row)
         int column;
         bool fits;
     } checks[] = {
+        {ZTSEV_COL_STARTDATE, dateFits(row->startDate, false)},
+        {ZTSEV_COL_ENDDATE, dateFits(row->endDate, false)},
+        {ZTSEV_COL_STARTDT, dateFits(row->startDatetime, true)},
+        {ZTSEV_COL_ENDDT, dateFits(row->endDatetime, true)},
         {ZTSEV_COL_DATEINTRVL, intervalFits(row->dateInterval)},
         {ZTSEV_COL_DTINTRVL, intervalFits(row->dtInterval)},
         {ZTSEV_COL_TYPE, keywordFits(row->type, q.type)},
@@ -152,9 +177,11 @@ void ztsevNoteRefusedValue(const ZTSEV_DSREC *record, int64_t number, const ZTSE
         double held = 0;
         std::memcpy(&held, field, sizeof held);
         /* Dates and datetimes as DATE10. and DATETIME19. show them, else
-         * (or when the value has no such form) the number. */
-        valueLength = c.kind == ZtsevColumnKind::Number ? -1
-                      : date2str(c.kind == ZtsevColumnKind::Date ? ZTSEV_KIND_DATE : ZTSEV_KIND_DATETIME, value, held);
+         * (and for one outside the dates those forms show) the number. */
+        const bool datetime = c.kind == ZtsevColumnKind::Datetime;
+        valueLength = c.kind != ZtsevColumnKind::Number && dateFits(held, datetime)
+                          ? date2str(datetime ? ZTSEV_KIND_DATETIME : ZTSEV_KIND_DATE, value, held)
+                          : -1;
         if (valueLength < 0) valueLength = int(std::to_chars(value, value + sizeof value, held).ptr - value);
     } else {
         const auto *text = reinterpret_cast<const ORV_COUNTED_NAME *>(field);
@@ -162,7 +189,7 @@ void ztsevNoteRefusedValue(const ZTSEV_DSREC *record, int64_t number, const ZTSE
         std::memcpy(value, text->text, size_t(valueLength));
     }
     char requirement[80];
-    requirementOf(column, requirement, sizeof requirement);
+    requirementOf(column, row, requirement, sizeof requirement);
     const ORV_COUNTED_DATA_SET_NAME &ds = record->info.qualified;
     xpmlog(ZTSEV_MSG_SET, kNoteValueRefused, ORV_MSG_TEXT, std::clamp<int>(ds.length, 0, int(sizeof ds.text)),
            ds.text, ORV_MSG_INT, long(number), ORV_MSG_TEXT, int(std::strlen(c.name)), c.name, ORV_MSG_TEXT,

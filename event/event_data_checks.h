@@ -28,7 +28,9 @@ enum class ZtsevNameVerdict : uint8_t {
 ZtsevNameVerdict ztsevJudgeName(const char *text, int length);
 
 /* The first column (ZTSEV_COL_*) of the left-justified row whose value no
- * event statement could give, or -1 when every value can be used:
+ * event statement could give, or -1 when every value can be used: the
+ * four date and datetime columns a date from 01JAN1582 to 26DEC20000
+ * (ZINT_FIRST_DAY to ZINT_LAST_DAY, in seconds for datetimes);
  * _DATEINTRVL_ and _DTINTRVL_ an interval name; _TYPE_, _RULE_,
  * _SLOPE_BEF_ and _SLOPE_AFT_ a keyword of TYPE=, RULE= or SLOPE=; _VALUE_
  * and _TCPARM_ a number within ZTSEV_NUMBER_LIMIT; _SHIFT_ a whole number
