@@ -87,6 +87,7 @@ void requirementOf(int c, const ZTSEV_ROWBUF *row, char *text, size_t size)
     case ZTSEV_COL_DUR_AFTER:
         std::snprintf(text, size, "a whole number from 0 to %lld, or missing for ALL", (long long)ZTSEV_DURATION_LIMIT);
         break;
+    case ZTSEV_COL_KEYNAME: std::snprintf(text, size, "a name of at most %d characters", ZTSEV_NAME_SIZE); break;
     case ZTSEV_COL_STARTDATE: std::snprintf(text, size, "a date from 01JAN1582 to 26DEC20000"); break;
     case ZTSEV_COL_STARTDT:
         std::snprintf(text, size, "a datetime from 01JAN1582:00:00:00 to 26DEC20000:23:59:59");
@@ -172,8 +173,14 @@ void ztsevNoteRefusedValue(const ZTSEV_DSREC *record, int64_t number, const ZTSE
     const ZTSEV_COLUMN &c = ztsevColumns()[size_t(column)];
     const auto *field = reinterpret_cast<const uint8_t *>(row) + c.offset;
     char value[40];
+    const char *shown = value;
     int valueLength = 0;
-    if (c.kind != ZtsevColumnKind::Text && c.kind != ZtsevColumnKind::LongText) {
+    const ZTSEV_WIDE_TEXT &key = record->wide[ZTSEV_WIDE_KEYNAME];
+    if (column == ZTSEV_COL_KEYNAME && key.text != nullptr) {
+        /* A key too long for its field: the whole key. */
+        shown = key.text;
+        valueLength = wzstrip(key.text, key.width);
+    } else if (c.kind != ZtsevColumnKind::Text && c.kind != ZtsevColumnKind::LongText) {
         double held = 0;
         std::memcpy(&held, field, sizeof held);
         /* Dates and datetimes as DATE10. and DATETIME19. show them, else
@@ -193,5 +200,5 @@ void ztsevNoteRefusedValue(const ZTSEV_DSREC *record, int64_t number, const ZTSE
     const ORV_COUNTED_DATA_SET_NAME &ds = record->info.qualified;
     xpmlog(ZTSEV_MSG_SET, kNoteValueRefused, ORV_MSG_TEXT, std::clamp<int>(ds.length, 0, int(sizeof ds.text)),
            ds.text, ORV_MSG_INT, long(number), ORV_MSG_TEXT, int(std::strlen(c.name)), c.name, ORV_MSG_TEXT,
-           valueLength, value, ORV_MSG_TEXT, int(std::strlen(requirement)), requirement, ORV_MSG_END);
+           valueLength, shown, ORV_MSG_TEXT, int(std::strlen(requirement)), requirement, ORV_MSG_END);
 }

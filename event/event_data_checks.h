@@ -37,7 +37,8 @@ ZtsevNameVerdict ztsevJudgeName(const char *text, int length);
  * within ZTSEV_SHIFT_LIMIT; _DUR_BEFORE_ and _DUR_AFTER_ a whole number
  * from 0 to ZTSEV_DURATION_LIMIT; then _ENDDATE_, _ENDDT_ or _ENDOBS_ an
  * end that keeps the run of timing values within ORV_MOST_RANGE_VALUES
- * values, as a range of an event statement.  A text column holding "." or
+ * values, as a range of an event statement.  (The readers refuse a
+ * _KEYNAME_ longer than 32 characters themselves, with the same note.)  A text column holding "." or
  * blank and a missing number stand for a value not given and pass. */
 int ztsevRefusedColumn(const ZTSEV_ROWBUF *row);
 

@@ -213,18 +213,22 @@ struct RowCheck {
 
 /* Ends the step on a numeric value in a text column (checkNumericTexts),
  * moves the wide texts in (a name whole: the checks judge it, and cutting
- * a long one could merge two events; a locale or label cut to its field,
- * as LOCALE= and LABEL= are), left-justifies the row and judges it. */
+ * a long one could merge two events; a key longer than a name refuses the
+ * row, as cut it could name another key; a locale or label cut to its
+ * field, as LOCALE= and LABEL= are), left-justifies the row and judges
+ * it. */
 RowCheck checkRow(ZTSEV_DSREC *record, ZTSEV_ROWBUF *row, int64_t number)
 {
     checkNumericTexts(record);
     takeWide(record->wide[ZTSEV_WIDE_NAME], row->name.text, ZTSEV_NAME_SIZE);
     const bool localeCut = takeWide(record->wide[ZTSEV_WIDE_LOCALE], row->locale.text, ZTSEV_NAME_SIZE);
     const bool labelCut = takeWide(record->wide[ZTSEV_WIDE_LABEL], row->label.text, ZTSEV_LABEL_SIZE);
+    const bool keyTooLong = takeWide(record->wide[ZTSEV_WIDE_KEYNAME], row->keyName.text, ZTSEV_NAME_SIZE);
     ZTSEVLeftJustBuf(row);
     int length = 0;
     const char *name = wholeName(record, *row, &length);
-    return {ztsevJudgeName(name, length), ztsevRefusedColumn(row), number, localeCut, labelCut};
+    const int refused = keyTooLong ? ZTSEV_COL_KEYNAME : ztsevRefusedColumn(row);
+    return {ztsevJudgeName(name, length), refused, number, localeCut, labelCut};
 }
 
 /* The note of a row whose name fails: (883, 677) with a name longer than
@@ -472,10 +476,11 @@ bool bindColumn(ZTSEV_LIST *list, ZTSEV_DSREC *record, void *fetch, int c)
     }
     auto *field = reinterpret_cast<uint8_t *>(&list->inRow) + column.offset;
     const int size = column.kind == ZtsevColumnKind::Text ? ZTSEV_NAME_SIZE : ZTSEV_LABEL_SIZE;
-    const int wideSlot = c == ZTSEV_COL_NAME ? ZTSEV_WIDE_NAME
-                         : c == ZTSEV_COL_LOCALE ? ZTSEV_WIDE_LOCALE
-                         : c == ZTSEV_COL_LABEL  ? ZTSEV_WIDE_LABEL
-                                                 : -1;
+    const int wideSlot = c == ZTSEV_COL_NAME      ? ZTSEV_WIDE_NAME
+                         : c == ZTSEV_COL_LOCALE  ? ZTSEV_WIDE_LOCALE
+                         : c == ZTSEV_COL_LABEL   ? ZTSEV_WIDE_LABEL
+                         : c == ZTSEV_COL_KEYNAME ? ZTSEV_WIDE_KEYNAME
+                                                  : -1;
     if (wideSlot >= 0 && d.length > size) {
         MEMORY_OBJECT *pool = nullptr;
         findpool(&pool, list);

@@ -33,7 +33,7 @@ struct ZTSEV_WIDE_TEXT {
     char *text;
     int32_t width; /* the column's width */
 };
-enum : int { ZTSEV_WIDE_NAME, ZTSEV_WIDE_LOCALE, ZTSEV_WIDE_LABEL, ZTSEV_WIDE_COUNT };
+enum : int { ZTSEV_WIDE_NAME, ZTSEV_WIDE_LOCALE, ZTSEV_WIDE_LABEL, ZTSEV_WIDE_KEYNAME, ZTSEV_WIDE_COUNT };
 
 struct ZTSEV_DSREC {
     ZTS_DSINFO info;              /* handle (null once an input set is dropped), libref,
@@ -47,7 +47,7 @@ struct ZTSEV_DSREC {
     int32_t summaryRequested;     /* EVENTDUMMY OUT= with a summary column */
     ORV_COUNTED_NAME summaryName;
     int32_t bound;                /* the input set has been bound */
-    /* input: _NAME_, _LOCALE_ and _LABEL_ as read (ZTSEV_WIDE_*), each when
+    /* input: _NAME_, _LOCALE_, _LABEL_ and _KEYNAME_ as read (ZTSEV_WIDE_*), each when
      * its column is wider than its field of the row buffer, so that the
      * checks see the whole value; text null otherwise */
     ZTSEV_WIDE_TEXT wide[ZTSEV_WIDE_COUNT];
