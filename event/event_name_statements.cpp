@@ -22,7 +22,6 @@ namespace {
 /* A member a row of an event data set lists twice (883, 686). */
 constexpr int kNoteRowMemberRepeated = 686;
 
-
 /* A name of the statement with its length. */
 struct Name {
     char text[ZTSEV_NAME_SIZE + 1] = {};
