@@ -33,8 +33,8 @@
  * Exports: ZTSEV_DATES_CAP, ZTSEV_USER_KEY_DEPTH, ZTSEV_RETAIL_*_WEEKS,
  * ZTSEVDatekey2Dates, ZTSEVCustDatekey2Dates, ZTSEVMakePeriodicDates,
  * ztsevCustomBoundStep, IntnxNearestIndex, OpenNotAllowed,
- * ZTSEVDatesFromUserDatekey,
- * ztsevTemporaryPool, ZTSEVGetEventdataDates, ZTSEVMakeTimeids, zweekyr,
+ * ZTSEVDatesFromUserDatekey, ztsevTemporaryPool, ZTSEV_ROW_RUN, ztsevRowRun,
+ * ztsevRunExceeds, ZTSEVGetEventdataDates, ZTSEVMakeTimeids, zweekyr,
  * weekfrac.
  */
 #ifndef ORV_EVENT_DATEKEY_DATES_H
@@ -162,6 +162,26 @@ int ZTSEVDatesFromUserDatekey(const ZTSEV_EVENT *event, ZTSEV_LIST *datekeyList,
  * memory the step ends with the memory message and 1016; for any other
  * reason its status is logged and the step ends with 9999. */
 MEMORY_OBJECT *ztsevTemporaryPool();
+
+/* The timing run an event-data-set row describes, before its values are
+ * made: its kind (8 dates, 10 datetimes, 4 observation numbers; 0 none),
+ * start, end (missing for a single value) and the interval it steps by. */
+struct ZTSEV_ROW_RUN {
+    int32_t kind;
+    double start;
+    double end;
+    bool intervalGiven;
+    ZINT_DESC interval;
+};
+
+/* The run of the row.  Returns 0; 11 mixed groups (kind 0); 12 a bad OBS
+ * multiplier (kind 4); -4 no start at all (kind 0). */
+int ztsevRowRun(const ZTSEV_ROWBUF *row, ZTSEV_ROW_RUN *run);
+
+/* True when the run from start to end by its interval holds more than
+ * limit values; false for a single value or a run that cannot be made
+ * (the run's maker refuses those itself). */
+bool ztsevRunExceeds(const ZTSEV_ROW_RUN &run, int64_t limit);
 
 /*
  * The timing run of one event-data-set row: a single start value, or the

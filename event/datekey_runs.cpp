@@ -151,44 +151,61 @@ double *ZTSEVMakeTimeids(const ZINT_DESC *desc, char align, int64_t *count, MEMO
     return grid;
 }
 
+int ztsevRowRun(const ZTSEV_ROWBUF *row, ZTSEV_ROW_RUN *run)
+{
+    *run = ZTSEV_ROW_RUN{};
+    run->start = run->end = orvMissing();
+    const bool noDateInterval = emptyText(row->dateInterval), noDtInterval = emptyText(row->dtInterval);
+    if (given(row->startDate)) {
+        if (given(row->startDatetime) || given(row->endDatetime) || given(row->startObs) || given(row->endObs) ||
+            given(row->obsInterval) || !noDtInterval)
+            return ZTSEV_DK_MIXED_ROW;
+        *run = {ZTSEV_KIND_DATE, row->startDate, row->endDate, !noDateInterval, {}};
+        if (!noDateInterval && !runInterval(row->dateInterval, &run->interval)) zintic(ZINT_DAY, &run->interval);
+        return 0;
+    }
+    if (given(row->startDatetime)) {
+        if (given(row->endDate) || given(row->startObs) || given(row->endObs) || given(row->obsInterval) ||
+            !noDateInterval)
+            return ZTSEV_DK_MIXED_ROW;
+        *run = {ZTSEV_KIND_DATETIME, row->startDatetime, row->endDatetime, !noDtInterval, {}};
+        if (!noDtInterval && runInterval(row->dtInterval, &run->interval)) run->interval.kind = 's';
+        return 0;
+    }
+    if (given(row->startObs)) {
+        if (given(row->endDate) || given(row->endDatetime) || !noDateInterval || !noDtInterval)
+            return ZTSEV_DK_MIXED_ROW;
+        *run = {ZTSEV_KIND_OBS, row->startObs, row->endObs, given(row->obsInterval), {}};
+        int64_t multiplier = 0;
+        if (run->intervalGiven && given(row->endObs) && row->endObs >= row->startObs &&
+            (!ztsevTruncated(row->obsInterval, 1, INT32_MAX, &multiplier) ||
+             double(multiplier) != row->obsInterval ||
+             zinticms(ZINT_OBS, int(multiplier), 0, &run->interval) != ZINTSTR_OK))
+            return ZTSEV_DK_NO_INTERVAL;
+        return 0;
+    }
+    return ZTSEV_DK_NO_SPAN;
+}
+
+bool ztsevRunExceeds(const ZTSEV_ROW_RUN &run, int64_t limit)
+{
+    if (!given(run.end) || run.end < run.start || !run.intervalGiven || run.interval.code == ZINT_NONE) return false;
+    /* The grid's value number `limit` (counted from 0) is one too many. */
+    const double beyond = zintnx4(&run.interval, 'S', run.start, double(limit));
+    return !orvIsMissing(beyond) && beyond <= run.end;
+}
+
 int ZTSEVGetEventdataDates(const ZTSEV_ROWBUF *row, int64_t *count, double **values, int32_t *kind,
                            MEMORY_OBJECT *pool)
 {
     *count = 0;
     *kind = 0;
     if (pool == nullptr) return ZTSEV_DK_NO_POOL;
-    const bool noDateInterval = emptyText(row->dateInterval), noDtInterval = emptyText(row->dtInterval);
-    ZINT_DESC desc{};
-    if (given(row->startDate)) {
-        if (given(row->startDatetime) || given(row->endDatetime) || given(row->startObs) || given(row->endObs) ||
-            given(row->obsInterval) || !noDtInterval)
-            return ZTSEV_DK_MIXED_ROW;
-        *kind = ZTSEV_KIND_DATE;
-        if (!noDateInterval && !runInterval(row->dateInterval, &desc)) zintic(ZINT_DAY, &desc);
-        return run(row->startDate, row->endDate, !noDateInterval, desc, count, values, pool);
-    }
-    if (given(row->startDatetime)) {
-        if (given(row->endDate) || given(row->startObs) || given(row->endObs) || given(row->obsInterval) ||
-            !noDateInterval)
-            return ZTSEV_DK_MIXED_ROW;
-        *kind = ZTSEV_KIND_DATETIME;
-        if (!noDtInterval && runInterval(row->dtInterval, &desc)) desc.kind = 's';
-        return run(row->startDatetime, row->endDatetime, !noDtInterval, desc, count, values, pool);
-    }
-    if (given(row->startObs)) {
-        if (given(row->endDate) || given(row->endDatetime) || !noDateInterval || !noDtInterval)
-            return ZTSEV_DK_MIXED_ROW;
-        *kind = ZTSEV_KIND_OBS;
-        int64_t multiplier = 0;
-        bool intervalGiven = given(row->obsInterval);
-        if (intervalGiven && given(row->endObs) && row->endObs >= row->startObs &&
-            (!ztsevTruncated(row->obsInterval, 1, INT32_MAX, &multiplier) ||
-             double(multiplier) != row->obsInterval ||
-             zinticms(ZINT_OBS, int(multiplier), 0, &desc) != ZINTSTR_OK))
-            return ZTSEV_DK_NO_INTERVAL;
-        return run(row->startObs, row->endObs, intervalGiven, desc, count, values, pool);
-    }
-    return ZTSEV_DK_NO_SPAN;
+    ZTSEV_ROW_RUN r;
+    const int status = ztsevRowRun(row, &r);
+    *kind = r.kind;
+    if (status != 0) return status;
+    return run(r.start, r.end, r.intervalGiven, r.interval, count, values, pool);
 }
 
 double ztsevCustomBoundStep(const ZINT_DESC &w, char align, double x, double n, bool seconds)

@@ -150,7 +150,7 @@ void ZTSDKGetDKData(ZTSEV_LIST *list, ZTSEV_DSREC *record)
     ztsevMarkServed(list, record);
 }
 
-void ZTSDKGetDKRecord(ZTSEV_LIST *list, ZTSEV_DSREC *, int continuation)
+void ZTSDKGetDKRecord(ZTSEV_LIST *list, ZTSEV_DSREC *record, int continuation)
 {
     const ZTSEV_ROWBUF &row = list->inRow;
     char name[ZTSEV_NAME_SIZE + 1] = {};
@@ -163,7 +163,7 @@ void ZTSDKGetDKRecord(ZTSEV_LIST *list, ZTSEV_DSREC *, int continuation)
     int32_t kind = 0;
     const int status = ZTSEVGetEventdataDates(&row, &count, &values, &kind, pool);
     if (status != 0 && status != ZTSEV_DK_NO_SPAN) {
-        ztsevTimingNote(kind, row.name);
+        ztsevTimingNote(record, kind, row.name);
         ztsevFree(pool, values);
         return;
     }
@@ -184,7 +184,7 @@ void ZTSDKGetDKRecord(ZTSEV_LIST *list, ZTSEV_DSREC *, int continuation)
     if (event == nullptr) return;
     event->cls = ZTSEV_CLASS_DATEKEY;
     ZTSEVSetQualifierList(list, name, ztsevRowQualifiers(&row));
-    ztsevRowDirectFields(event, &row, kNoteBadPulse, kNoteBadPeriod);
+    ztsevRowDirectFields(record, event, &row, kNoteBadPulse, kNoteBadPeriod);
 }
 
 ZTSEV_LIST *ZTSDKParse(ZTSEV_LIST *list, MEMORY_OBJECT *pool)

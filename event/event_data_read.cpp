@@ -40,6 +40,9 @@ enum : int {
     kErrorNoNameColumn = 676,
     kNoteNameTooLong = 677,
     kNoteClassChanges = 678,
+    kWarningTextCut = 683,
+    kNoteRowKeyUnknown = 684,
+    kNoteRowMemberUnknown = 685,
 };
 /* A data set whose columns cannot be read as event definitions ends the
  * step as a faulty statement does: events read without some of their
@@ -153,15 +156,23 @@ struct Previous {
     }
 };
 
-/* The name the host read into the record's wide _NAME_ field, if it has
- * one, left-justified there and its first 32 bytes moved into the row
- * buffer: the checks judge the whole name, and cutting a long one could
- * merge two events. */
-void takeWideName(ZTSEV_DSREC *record, ZTSEV_ROWBUF *row)
+/* The text the host read into one of the record's wide fields, if it has
+ * one, left-justified there and at most `size` bytes of it moved into the
+ * row buffer's field.  True when the text is longer than the field. */
+bool takeWide(ZTSEV_WIDE_TEXT &wide, char *field, int size)
 {
-    if (record->wideName == nullptr) return;
-    const int length = wzstjus(record->wideName, record->wideNameLength, 'L');
-    vzmp(record->wideName, std::min(length, ZTSEV_NAME_SIZE), row->name.text, ZTSEV_NAME_SIZE);
+    if (wide.text == nullptr) return false;
+    const int length = wzstjus(wide.text, wide.width, 'L');
+    vzmp(wide.text, std::min(length, size), field, size);
+    return length > size;
+}
+
+/* The whole _NAME_ of the row: the wide field when the column has one. */
+const char *wholeName(const ZTSEV_DSREC *record, const ZTSEV_ROWBUF &row, int *length)
+{
+    const ZTSEV_WIDE_TEXT &wide = record->wide[ZTSEV_WIDE_NAME];
+    *length = wide.text != nullptr ? wzstrip(wide.text, wide.width) : wzstrip(row.name.text, ZTSEV_NAME_SIZE);
+    return wide.text != nullptr ? wide.text : row.name.text;
 }
 
 const char *typeWord(bool character) { return character ? "character" : "numeric"; }
@@ -196,30 +207,58 @@ struct RowCheck {
     ZtsevNameVerdict name;
     int refusedColumn; /* ztsevRefusedColumn */
     int64_t number;    /* the row's place in the data set, from 1 */
+    bool localeCut;    /* _LOCALE_ longer than 32 bytes, cut */
+    bool labelCut;     /* _LABEL_ longer than 256 bytes, cut */
 };
 
 /* Ends the step on a numeric value in a text column (checkNumericTexts),
- * moves a wide name in, left-justifies the row and judges it. */
+ * moves the wide texts in (a name whole: the checks judge it, and cutting
+ * a long one could merge two events; a key longer than a name refuses the
+ * row, as cut it could name another key; a locale or label cut to its
+ * field, as LOCALE= and LABEL= are), left-justifies the row and judges
+ * it. */
 RowCheck checkRow(ZTSEV_DSREC *record, ZTSEV_ROWBUF *row, int64_t number)
 {
     checkNumericTexts(record);
-    takeWideName(record, row);
+    takeWide(record->wide[ZTSEV_WIDE_NAME], row->name.text, ZTSEV_NAME_SIZE);
+    const bool localeCut = takeWide(record->wide[ZTSEV_WIDE_LOCALE], row->locale.text, ZTSEV_NAME_SIZE);
+    const bool labelCut = takeWide(record->wide[ZTSEV_WIDE_LABEL], row->label.text, ZTSEV_LABEL_SIZE);
+    const bool keyTooLong = takeWide(record->wide[ZTSEV_WIDE_KEYNAME], row->keyName.text, ZTSEV_NAME_SIZE);
     ZTSEVLeftJustBuf(row);
-    const bool wide = record->wideName != nullptr;
-    const char *name = wide ? record->wideName : row->name.text;
-    const int length = wzstrip(name, wide ? record->wideNameLength : ZTSEV_NAME_SIZE);
-    return {ztsevJudgeName(name, length), ztsevRefusedColumn(row), number};
+    int length = 0;
+    const char *name = wholeName(record, *row, &length);
+    const int refused = keyTooLong ? ZTSEV_COL_KEYNAME : ztsevRefusedColumn(row);
+    return {ztsevJudgeName(name, length), refused, number, localeCut, labelCut};
 }
 
 /* The note of a row whose name fails: (883, 677) with a name longer than
- * 32 characters (all of them single bytes), else (883, 682). */
-void noteNameRefused(const ZTSEV_DSREC *record, const RowCheck &check)
+ * 32 characters (all of them single bytes), else (883, 682); both name the
+ * data set and the row. */
+void noteNameRefused(const ZTSEV_DSREC *record, const ZTSEV_ROWBUF &row, const RowCheck &check)
 {
+    int length = 0;
+    const char *name = wholeName(record, row, &length);
     if (check.name == ZtsevNameVerdict::TooLong)
-        xpmlog(ZTSEV_MSG_SET, kNoteNameTooLong, ORV_MSG_TEXT, wzstrip(record->wideName, record->wideNameLength),
-               record->wideName, ORV_MSG_END);
+        ztsevNoteRow(record, kNoteNameTooLong, name, length);
     else
         ztsevNoteNameNotVariable(record, check.number);
+}
+
+/* Warning (883, 683) for each of _LOCALE_ and _LABEL_ that the row's check
+ * cut, naming the data set and the row. */
+void warnCuts(const ZTSEV_DSREC *record, const RowCheck &check)
+{
+    const ORV_COUNTED_DATA_SET_NAME &ds = record->info.qualified;
+    const struct {
+        bool cut;
+        const char *column;
+        int size;
+    } cuts[] = {{check.localeCut, "_LOCALE_", ZTSEV_NAME_SIZE}, {check.labelCut, "_LABEL_", ZTSEV_LABEL_SIZE}};
+    for (const auto &c : cuts)
+        if (c.cut)
+            xpmlog(ZTSEV_MSG_SET, kWarningTextCut, ORV_MSG_TEXT, std::clamp<int>(ds.length, 0, int(sizeof ds.text)),
+                   ds.text, ORV_MSG_INT, long(check.number), ORV_MSG_TEXT, int(std::strlen(c.column)), c.column,
+                   ORV_MSG_INT, long(c.size), ORV_MSG_END);
 }
 
 /* Rewinds the data set and readies the list's input row buffer. */
@@ -234,7 +273,8 @@ void startRead(ZTSEV_LIST *list, ZTSEV_DSREC *record)
 /* The timing values of a SIMPLE row; false (with its note) when they
  * cannot be used.  *values is null with *count 0 for a row of date keys
  * only (status -4). */
-bool rowTiming(ZTSEV_LIST *list, const ZTSEV_ROWBUF &row, double **values, int64_t *count, int32_t *kind)
+bool rowTiming(ZTSEV_LIST *list, const ZTSEV_DSREC *record, const ZTSEV_ROWBUF &row, double **values,
+               int64_t *count, int32_t *kind)
 {
     MEMORY_OBJECT *pool = nullptr;
     findpool(&pool, list);
@@ -244,30 +284,32 @@ bool rowTiming(ZTSEV_LIST *list, const ZTSEV_ROWBUF &row, double **values, int64
         if (status != 0) *count = 0;
         return true;
     }
-    ztsevTimingNote(*kind, row.name);
+    ztsevTimingNote(record, *kind, row.name);
     ztsevFree(pool, *values);
     *values = nullptr;
     return false;
 }
 
 /* The row's _KEYNAME_ as a date key of a SIMPLE event: null when there is
- * none, or when it names no date key (note (883, 302) with the key). */
-const ORV_COUNTED_NAME *simpleKey(ZTSEV_LIST *list, const ZTSEV_ROWBUF &row)
+ * none, or when it names no date key (note (883, 684) with the key, the
+ * data set and the row). */
+const ORV_COUNTED_NAME *simpleKey(ZTSEV_LIST *list, const ZTSEV_DSREC *record, const ZTSEV_ROWBUF &row)
 {
     if (!ztsevKeyPresent(&row.keyName)) return nullptr;
     const int length = wzstrip(row.keyName.text, ZTSEV_NAME_SIZE);
     if (ZTSEVDatekey2Flag(ztsevTargetKeyList(list), row.keyName.text, length) != ZTSEV_DK_NONE) return &row.keyName;
-    ztsevNoteName(ZTSEV_MSG_KEY_UNKNOWN, row.keyName.text, length);
+    ztsevNoteRow(record, kNoteRowKeyUnknown, row.keyName.text, length);
     return nullptr;
 }
 
 /* The row's _KEYNAME_ as a member of the combination event: left out
- * with a note, as in EVENTCOMB, when it names no event and no keyword. */
-void addCombMember(ZTSEV_LIST *list, ZTSEV_EVENT *event, const ZTSEV_ROWBUF &row)
+ * with a note naming the data set and the row, as EVENTCOMB leaves one
+ * out, when it names no event and no keyword. */
+void addCombMember(ZTSEV_LIST *list, const ZTSEV_DSREC *record, ZTSEV_EVENT *event, const ZTSEV_ROWBUF &row)
 {
     if (!ztsevKeyPresent(&row.keyName)) return;
     const ZTSEV_NAMETEXT member = ztsevNameText(row.keyName.text, wzstrip(row.keyName.text, ZTSEV_NAME_SIZE));
-    ztsevAddListedMember(list, event, member.text, ZTSEV_NAMES_KEY, ZTSEV_MSG_MEMBER_UNKNOWN);
+    ztsevAddListedMember(list, event, member.text, ZTSEV_NAMES_KEY, kNoteRowMemberUnknown, record);
 }
 
 /* The last event of the row's name. */
@@ -279,14 +321,14 @@ ZTSEV_EVENT *lastNamed(ZTSEV_LIST *list, const RowName &name)
 
 /* A SIMPLE (or ".") row that continues the last event of its name: a date
  * key, or one more run of timing values. */
-void extendSimple(ZTSEV_LIST *list, const ZTSEV_ROWBUF &row, const RowName &name)
+void extendSimple(ZTSEV_LIST *list, const ZTSEV_DSREC *record, const ZTSEV_ROWBUF &row, const RowName &name)
 {
     double *values = nullptr;
     int64_t count = 0;
     int32_t kind = 0;
-    if (!rowTiming(list, row, &values, &count, &kind)) return;
+    if (!rowTiming(list, record, row, &values, &count, &kind)) return;
     if (values == nullptr) {
-        if (simpleKey(list, row) != nullptr) ZTSEVAddDatekeyToEvent(list, name.text, &row.keyName, 2);
+        if (simpleKey(list, record, row) != nullptr) ZTSEVAddDatekeyToEvent(list, name.text, &row.keyName, 2);
     } else
         ZTSEVAddDatesToEvent(list, nullptr, name.text, values, count, kind, 2);
     MEMORY_OBJECT *pool = nullptr;
@@ -296,16 +338,17 @@ void extendSimple(ZTSEV_LIST *list, const ZTSEV_ROWBUF &row, const RowName &name
 
 /* The qualifiers and direct fields of the row on the last event of its
  * name. */
-void applyRow(ZTSEV_LIST *list, const ZTSEV_ROWBUF &row, const RowName &name, int pulseNote, int periodNote)
+void applyRow(ZTSEV_LIST *list, const ZTSEV_DSREC *record, const ZTSEV_ROWBUF &row, const RowName &name)
 {
     ZTSEVSetQualifierList(list, name.text, ztsevRowQualifiers(&row));
     ZTSEV_EVENT *event = lastNamed(list, name);
-    if (event != nullptr) ztsevRowDirectFields(event, &row, pulseNote, periodNote);
+    if (event != nullptr) ztsevRowDirectFields(record, event, &row, kNoteBadPulse, kNoteBadPeriod);
 }
 
 /* The first row of an event: creates it by class.  False when the row
  * cannot be used (its timing values, with their note). */
-bool createEvent(ZTSEV_LIST *list, const ZTSEV_ROWBUF &row, const RowName &name, int cls)
+bool createEvent(ZTSEV_LIST *list, const ZTSEV_DSREC *record, const ZTSEV_ROWBUF &row, const RowName &name,
+                 int cls)
 {
     int status = 0;
     switch (cls) {
@@ -314,7 +357,7 @@ bool createEvent(ZTSEV_LIST *list, const ZTSEV_ROWBUF &row, const RowName &name,
         status = ZTSEVInitPredefEvent(list, nullptr, name.text, 0, &row.keyName);
         /* A key the registry does not know leaves the event without one. */
         if (status == 0 && ztsevKeyPresent(&row.keyName) && list->last != nullptr && list->last->members == nullptr)
-            ztsevNoteName(ZTSEV_MSG_KEY_UNKNOWN, row.keyName.text, ZTSEV_NAME_SIZE);
+            ztsevNoteRow(record, kNoteRowKeyUnknown, row.keyName.text, ZTSEV_NAME_SIZE);
         if (status == 0 && cls == ZTSEV_CLASS_PREDEFCOMP && list->last != nullptr &&
             list->last->cls == ZTSEV_CLASS_PREDEF) {
             list->last->cls = ZTSEV_CLASS_PREDEFCOMP;
@@ -324,22 +367,22 @@ bool createEvent(ZTSEV_LIST *list, const ZTSEV_ROWBUF &row, const RowName &name,
     }
     case ZTSEV_CLASS_COMB:
         status = ZTSEVInitCombEvent(list, nullptr, name.text, 0, nullptr);
-        if (status == 0) addCombMember(list, list->last, row);
+        if (status == 0) addCombMember(list, record, list->last, row);
         break;
     case ZTSEV_CLASS_COMPLEX: status = ZTSEVInitCompEvent(list, nullptr, name.text, 0, &row.keyName); break;
     default: {
         double *values = nullptr;
         int64_t count = 0;
         int32_t kind = 0;
-        if (!rowTiming(list, row, &values, &count, &kind)) return false;
-        status = ZTSEVInitSimpleEvent(list, nullptr, name.text, count, values, kind, simpleKey(list, row));
+        if (!rowTiming(list, record, row, &values, &count, &kind)) return false;
+        status = ZTSEVInitSimpleEvent(list, nullptr, name.text, count, values, kind, simpleKey(list, record, row));
         MEMORY_OBJECT *pool = nullptr;
         findpool(&pool, list);
         ztsevFree(pool, values);
     }
     }
     if (status != 0) return false;
-    applyRow(list, row, name, kNoteBadPulse, kNoteBadPeriod);
+    applyRow(list, record, row, name);
     return true;
 }
 
@@ -370,33 +413,37 @@ int readRow(ZTSEV_LIST *list, const ZTSEV_DSREC *record, int pass, const RowChec
     const int cls = ZTSEVId_CLASS_(&row);
     const RowName name = rowName(row);
     if (name.length == 0) {
-        if (pass != 2) xpmlog(ZTSEV_MSG_SET, kNoteBlankName, ORV_MSG_END);
+        if (pass != 2) ztsevNoteRow(record, kNoteBlankName, "", 0);
         return 0;
     }
     if (check.name != ZtsevNameVerdict::Fits) {
-        if (inPass(pass, cls) || (pass == 1 && cls < 0)) noteNameRefused(record, check);
+        if (inPass(pass, cls) || (pass == 1 && cls < 0)) noteNameRefused(record, row, check);
         return 0;
     }
-    if (pass == 1 && cls < 0) ztsevNoteName(kNoteUnknownClass, name.text, name.length);
+    if (pass == 1 && cls < 0) ztsevNoteRow(record, kNoteUnknownClass, name.text, name.length);
     if (check.refusedColumn >= 0) {
         if (inPass(pass, cls)) ztsevNoteRefusedValue(record, check.number, &row, check.refusedColumn);
         return ZTSEV_ROW_REFUSED;
     }
     if (!inPass(pass, cls)) return 0;
-    if (!previous.continues(row)) return createEvent(list, row, name, cls) ? 0 : ZTSEV_NOT_FOUND;
+    warnCuts(record, check);
+    if (!previous.continues(row)) return createEvent(list, record, row, name, cls) ? 0 : ZTSEV_NOT_FOUND;
     /* A row of another class cannot extend the event: it is left out. */
     if (effectiveClass(row) != effectiveClass(previous.row)) {
         const char *was = ztsevClassKeyword(effectiveClass(previous.row)), *now = ztsevClassKeyword(effectiveClass(row));
+        const ORV_COUNTED_DATA_SET_NAME &ds = record->info.qualified;
         xpmlog(ZTSEV_MSG_SET, kNoteClassChanges, ORV_MSG_TEXT, name.length, name.text, ORV_MSG_TEXT,
-               int(std::strlen(was)), was, ORV_MSG_TEXT, int(std::strlen(now)), now, ORV_MSG_END);
+               int(std::strlen(was)), was, ORV_MSG_TEXT, int(std::strlen(now)), now, ORV_MSG_TEXT,
+               std::clamp<int>(ds.length, 0, int(sizeof ds.text)), ds.text, ORV_MSG_INT, long(check.number),
+               ORV_MSG_END);
         return ZTSEV_QUAL_DIFFERS;
     }
-    const int status = ZTSEVCompQualBuf(&previous.row, &row);
+    const int status = ZTSEVCompQualBuf(record, &previous.row, &row);
     if (cls == 0 || cls == ZTSEV_CLASS_SIMPLE) {
-        extendSimple(list, row, name);
+        extendSimple(list, record, row, name);
     } else if (ZTSEV_EVENT *event = lastNamed(list, name); event != nullptr) {
         if (cls == ZTSEV_CLASS_COMB)
-            addCombMember(list, event, row);
+            addCombMember(list, record, event, row);
         else if (cls == ZTSEV_CLASS_COMPLEX)
             ZTSEVAddEventName(list, &event->members, row.keyName.text, ZTSEV_NAMES_MEMBER);
     }
@@ -404,8 +451,8 @@ int readRow(ZTSEV_LIST *list, const ZTSEV_DSREC *record, int pass, const RowChec
 }
 
 /* Binding of column c: the field of the input row buffer and its size;
- * a _NAME_ column wider than its field is read into the record's own
- * buffer of its width, a numeric column where a text belongs into the
+ * a _NAME_, _LOCALE_ or _LABEL_ column wider than its field is read into
+ * the record's own buffer of its width, a numeric column where a text belongs into the
  * record's numeric-text slot (checkNumericTexts).  False (with error (883,
  * 675)) when the column is a text where a number belongs, or a numeric
  * _NAME_. */
@@ -428,16 +475,22 @@ bool bindColumn(ZTSEV_LIST *list, ZTSEV_DSREC *record, void *fetch, int c)
         return false;
     }
     auto *field = reinterpret_cast<uint8_t *>(&list->inRow) + column.offset;
-    if (column.offset == offsetof(ZTSEV_ROWBUF, name) && d.length > ZTSEV_NAME_SIZE) {
+    const int size = column.kind == ZtsevColumnKind::Text ? ZTSEV_NAME_SIZE : ZTSEV_LABEL_SIZE;
+    const int wideSlot = c == ZTSEV_COL_NAME      ? ZTSEV_WIDE_NAME
+                         : c == ZTSEV_COL_LOCALE  ? ZTSEV_WIDE_LOCALE
+                         : c == ZTSEV_COL_LABEL   ? ZTSEV_WIDE_LABEL
+                         : c == ZTSEV_COL_KEYNAME ? ZTSEV_WIDE_KEYNAME
+                                                  : -1;
+    if (wideSlot >= 0 && d.length > size) {
         MEMORY_OBJECT *pool = nullptr;
         findpool(&pool, list);
-        record->wideNameLength = d.length;
-        record->wideName = static_cast<char *>(ztsevAlloc(pool, size_t(d.length), ZTSEV_ALLOC_ZEROED));
-        xvgetd(fetch, number, ORV_VAR_CHARACTER, record->wideName, d.length, d.length, 0, 0);
+        ZTSEV_WIDE_TEXT &wide = record->wide[wideSlot];
+        wide.width = d.length;
+        wide.text = static_cast<char *>(ztsevAlloc(pool, size_t(d.length), ZTSEV_ALLOC_ZEROED));
+        xvgetd(fetch, number, ORV_VAR_CHARACTER, wide.text, d.length, d.length, 0, 0);
         return true;
     }
     if (text) {
-        const int size = column.kind == ZtsevColumnKind::Text ? ZTSEV_NAME_SIZE : ZTSEV_LABEL_SIZE;
         xvgetd(fetch, number, ORV_VAR_CHARACTER, field + sizeof(int16_t), size, size, 0, 0);
         /* The length is set from the text after each read. */
         *reinterpret_cast<int16_t *>(field) = int16_t(size);
@@ -469,13 +522,13 @@ bool ztsevServed(const ZTSEV_LIST *list, const ZTSEV_DSREC *record)
     return std::find(std::begin(record->served), std::end(record->served), list) != std::end(record->served);
 }
 
-void ztsevTimingNote(int kind, const ORV_COUNTED_NAME &name)
+void ztsevTimingNote(const ZTSEV_DSREC *record, int kind, const ORV_COUNTED_NAME &name)
 {
     const int note = kind == ZTSEV_KIND_DATE       ? kNoteDates
                      : kind == ZTSEV_KIND_DATETIME ? kNoteDatetimes
                      : kind == ZTSEV_KIND_OBS      ? kNoteObservations
                                                    : kNoteOtherTiming;
-    ztsevNoteName(note, name.text, ZTSEV_NAME_SIZE);
+    ztsevNoteRow(record, note, name.text, ZTSEV_NAME_SIZE);
 }
 
 int ZTSEVdsindata(ZTSEV_LIST *list)
@@ -549,7 +602,7 @@ double ZTSEVTypeStr2Flag(const char *text, int length)
     return codeOrMissing(codeOf(kTypes, text, std::clamp(length, 0, ZTSEV_NAME_SIZE)));
 }
 
-int ZTSEVCompQualBuf(const ZTSEV_ROWBUF *previous, const ZTSEV_ROWBUF *row)
+int ZTSEVCompQualBuf(const ZTSEV_DSREC *record, const ZTSEV_ROWBUF *previous, const ZTSEV_ROWBUF *row)
 {
     auto sameNumber = [](double a, double b) { return (orvIsMissing(a) && orvIsMissing(b)) || a == b; };
     auto sameText = [](const auto &a, const auto &b) {
@@ -565,7 +618,7 @@ int ZTSEVCompQualBuf(const ZTSEV_ROWBUF *previous, const ZTSEV_ROWBUF *row)
                       sameText(previous->slopeBefore, row->slopeBefore) &&
                       sameText(previous->slopeAfter, row->slopeAfter);
     if (same) return 0;
-    ztsevNoteName(kNoteQualDiffers, row->name.text, ZTSEV_NAME_SIZE);
+    ztsevNoteRow(record, kNoteQualDiffers, row->name.text, ZTSEV_NAME_SIZE);
     return ZTSEV_QUAL_DIFFERS;
 }
 
@@ -585,7 +638,8 @@ ZTSEV_QUAL ztsevRowQualifiers(const ZTSEV_ROWBUF *row)
     return q;
 }
 
-void ztsevRowDirectFields(ZTSEV_EVENT *event, const ZTSEV_ROWBUF *row, int pulseNote, int periodNote)
+void ztsevRowDirectFields(const ZTSEV_DSREC *record, ZTSEV_EVENT *event, const ZTSEV_ROWBUF *row, int pulseNote,
+                          int periodNote)
 {
     ZTSEV_GIVEN &g = event->given;
     if (!ztsevTextIsDot(row->locale.text, ZTSEV_NAME_SIZE)) {
@@ -613,7 +667,7 @@ void ztsevRowDirectFields(ZTSEV_EVENT *event, const ZTSEV_ROWBUF *row, int pulse
         }
         *given = 0;
         *desc = ZINT_DESC{};
-        ztsevNoteName(note, event->name.text, event->name.length);
+        ztsevNoteRow(record, note, event->name.text, event->name.length);
     };
     interval(row->pulse, &g.pulseGiven, &g.pulse, pulseNote);
     interval(row->period, &g.periodGiven, &g.period, periodNote);
@@ -629,6 +683,7 @@ int ZTSEVGetEVData(ZTSEV_LIST *list, ZTSEV_DSREC *record)
         Previous previous;
         startRead(list, record);
         for (int64_t number = 1; nextRow(record->info.handle, record->rowBinding); ++number) {
+            record->rowNumber = number;
             const RowCheck check = checkRow(record, &list->inRow, number);
             if (readRow(list, record, pass, check, previous) == 0)
                 previous.take(list->inRow, check.name == ZtsevNameVerdict::Fits);
@@ -655,6 +710,7 @@ void ZTSEVGetDSFilter(ZTSEV_LIST *list, ZTSEV_DSREC *record, const int *classes,
         return same || none;
     };
     for (int64_t number = 1; nextRow(record->info.handle, record->rowBinding); ++number) {
+        record->rowNumber = number;
         ZTSEV_ROWBUF &row = list->inRow;
         const RowCheck check = checkRow(record, &row, number);
         const bool nameFits = check.name == ZtsevNameVerdict::Fits;
@@ -663,12 +719,12 @@ void ZTSEVGetDSFilter(ZTSEV_LIST *list, ZTSEV_DSREC *record, const int *classes,
          * that fails) is still the previous row: the row after it starts a
          * new event.  A row with a refused value is left out as if absent. */
         if (wzstrip(row.name.text, ZTSEV_NAME_SIZE) == 0) {
-            xpmlog(ZTSEV_MSG_SET, kNoteBlankName, ORV_MSG_END);
+            ztsevNoteRow(record, kNoteBlankName, "", 0);
             previous.take(row);
             continue;
         }
         if (!passes(row, cls) || !nameFits) {
-            if (!nameFits && passes(row, cls)) noteNameRefused(record, check);
+            if (!nameFits && passes(row, cls)) noteNameRefused(record, row, check);
             previous.take(row, nameFits);
             continue;
         }
@@ -676,8 +732,9 @@ void ZTSEVGetDSFilter(ZTSEV_LIST *list, ZTSEV_DSREC *record, const int *classes,
             ztsevNoteRefusedValue(record, check.number, &row, check.refusedColumn);
             continue;
         }
+        warnCuts(record, check);
         const bool continuation = previous.continues(row);
-        const int status = continuation ? ZTSEVCompQualBuf(&previous.row, &row) : 0;
+        const int status = continuation ? ZTSEVCompQualBuf(record, &previous.row, &row) : 0;
         if (cls == 0) cls = defaultClass;
         if (cls == ZTSEV_CLASS_DATEKEY) consume(list, record, continuation ? 1 : 0);
         if (!(continuation && status != 0)) previous.take(row);

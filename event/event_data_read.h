@@ -8,8 +8,10 @@
  *
  * Rows are read in data-set order; a row of one name and locale right
  * after a row of the same name and locale continues that event.  Row
- * problems are notes (883, 460 to 474, 677, 681, 682) and the row or the
- * value is left out; reading goes on.
+ * problems are notes (883, 460 to 474, 677, 678, 681, 682, 684 to 686),
+ * each naming the data set and the row, and the row or the value is left
+ * out; a _LOCALE_ or _LABEL_ too long for its field is cut with warning
+ * (883, 683).  Reading goes on.
  *
  * Exports: ZTSEV_ROW_CONSUMER, ZTSEVdsindata (event_datasets.h),
  * ZTSEVdsin, ZTSEVinevds, ztsevTextIsDot, ZTSEVLeftJustBuf, ZTSEVId_CLASS_, ZTSEVId_RULE_,
@@ -74,9 +76,9 @@ double ZTSEVId_RULE_(const ZTSEV_ROWBUF *row);
 double ZTSEVTypeStr2Flag(const char *text, int length);
 
 /* 0 when the qualifier columns of both rows agree (numbers equal or both
- * missing, texts equal); otherwise note (883, 461) with the row's name and
- * ZTSEV_QUAL_DIFFERS. */
-int ZTSEVCompQualBuf(const ZTSEV_ROWBUF *previous, const ZTSEV_ROWBUF *row);
+ * missing, texts equal); otherwise note (883, 461) with the row's name,
+ * the record's data set and row, and ZTSEV_QUAL_DIFFERS. */
+int ZTSEVCompQualBuf(const ZTSEV_DSREC *record, const ZTSEV_ROWBUF *previous, const ZTSEV_ROWBUF *row);
 
 /* The qualifiers a row gives: type, value, durations (missing: -1 = ALL),
  * shift, TC parameter, slopes and rule; pulse and period stay not given.
@@ -86,13 +88,15 @@ ZTSEV_QUAL ztsevRowQualifiers(const ZTSEV_ROWBUF *row);
 
 /* The row's _LOCALE_, _LABEL_, _PULSE_ and _PERIOD_ on event, each unless
  * it is "."; an interval name that does not parse writes note (883,
- * pulseNote) or (883, periodNote) with the event's name and leaves that
- * interval not given. */
-void ztsevRowDirectFields(ZTSEV_EVENT *event, const ZTSEV_ROWBUF *row, int pulseNote, int periodNote);
+ * pulseNote) or (883, periodNote) with the event's name and the record's
+ * data set and row (ztsevNoteRow), and leaves that interval not given. */
+void ztsevRowDirectFields(const ZTSEV_DSREC *record, ZTSEV_EVENT *event, const ZTSEV_ROWBUF *row, int pulseNote,
+                          int periodNote);
 
 /* Note (883, 467) for dates, 468 datetimes, 469 observation numbers, 470
- * otherwise, with name: the row's timing values cannot be used. */
-void ztsevTimingNote(int kind, const ORV_COUNTED_NAME &name);
+ * otherwise, with name and the record's data set and row: the row's
+ * timing values cannot be used. */
+void ztsevTimingNote(const ZTSEV_DSREC *record, int kind, const ORV_COUNTED_NAME &name);
 
 /* The consumer of a row that the filter accepts: the list, the record and
  * whether the row continues the previous event. */

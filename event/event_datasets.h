@@ -9,9 +9,9 @@
  * (EVENTDUMMY OUT=) and periods output.  Running out of memory ends the
  * step (memory message, xexit with at least 1016).
  *
- * Exports: ZTSEV_DSREC, ZTSEV_SERVED_LISTS, ZTSEV_DEFAULT_SUMMARY,
- * ZTSEVGetInputDsn, ZTSEVGetInputDsnF, ZTSEVGetOutputDsn,
- * ZTSDKGetOutputDsn, ZTSEVdsindata, ZTSEVGetEVData.
+ * Exports: ZTSEV_DSREC, ZTSEV_WIDE_TEXT, ZTSEV_WIDE_*, ZTSEV_SERVED_LISTS,
+ * ZTSEV_DEFAULT_SUMMARY, ZTSEVGetInputDsn, ZTSEVGetInputDsnF,
+ * ZTSEVGetOutputDsn, ZTSDKGetOutputDsn, ZTSEVdsindata, ZTSEVGetEVData.
  */
 #ifndef ORV_EVENT_EVENT_DATASETS_H
 #define ORV_EVENT_EVENT_DATASETS_H
@@ -28,6 +28,13 @@ constexpr int ZTSEV_SERVED_LISTS = 5;
 /* Name of the EVENTDUMMY summary column when SUMMARY names none. */
 constexpr const char *ZTSEV_DEFAULT_SUMMARY = "_SUMMARY_";
 
+/* A text column read whole because it is wider than its field. */
+struct ZTSEV_WIDE_TEXT {
+    char *text;
+    int32_t width; /* the column's width */
+};
+enum : int { ZTSEV_WIDE_NAME, ZTSEV_WIDE_LOCALE, ZTSEV_WIDE_LABEL, ZTSEV_WIDE_KEYNAME, ZTSEV_WIDE_COUNT };
+
 struct ZTSEV_DSREC {
     ZTS_DSINFO info;              /* handle (null once an input set is dropped), libref,
                                      member, label (the data set's, or the default set
@@ -40,9 +47,11 @@ struct ZTSEV_DSREC {
     int32_t summaryRequested;     /* EVENTDUMMY OUT= with a summary column */
     ORV_COUNTED_NAME summaryName;
     int32_t bound;                /* the input set has been bound */
-    char *wideName;               /* input: _NAME_ as read, when its column is wider than
-                                     the 32 characters of the row buffer */
-    int32_t wideNameLength;       /* the width of that column */
+    /* input: _NAME_, _LOCALE_, _LABEL_ and _KEYNAME_ as read (ZTSEV_WIDE_*), each when
+     * its column is wider than its field of the row buffer, so that the
+     * checks see the whole value; text null otherwise */
+    ZTSEV_WIDE_TEXT wide[ZTSEV_WIDE_COUNT];
+    int64_t rowNumber;            /* input: the row being read, from 1, for notes */
     /* input: a numeric column where the event data set has a text (a column
      * whose values are all missing is numeric) is read here, by its number
      * in row-buffer order, with numericTexts[c] set */

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "event/event_data_checks.h"
 #include "event/event_groups.h"
 #include "event/event_list.h"
 #include "event/event_names.h"
@@ -17,6 +18,9 @@
 #include "event/statement_options.h"
 
 namespace {
+
+/* A member a row of an event data set lists twice (883, 686). */
+constexpr int kNoteRowMemberRepeated = 686;
 
 /* A name of the statement with its length. */
 struct Name {
@@ -81,13 +85,18 @@ int addMembers(const STATEMENT_NODE *statement, ZTSEV_LIST *list, ZTSEV_EVENT *e
 
 }  // namespace
 
-int ztsevAddListedMember(ZTSEV_LIST *list, ZTSEV_EVENT *event, const char *member, int mode, int unknownNote)
+int ztsevAddListedMember(ZTSEV_LIST *list, ZTSEV_EVENT *event, const char *member, int mode, int unknownNote,
+                         const ZTSEV_DSREC *record)
 {
     const int status = ZTSEVAddEventName(list, &event->members, member, mode);
-    if (status == ZTSEV_ALREADY_LISTED)
-        ztsevNoteName(ZTSEV_MSG_MEMBER_REPEATED, member, ZTSEVlenORVname(member));
-    else if (status != ZTSEV_OK)
-        ztsevNoteName(unknownNote, member, ZTSEVlenORVname(member));
+    if (status == ZTSEV_OK) return status;
+    const int note = status != ZTSEV_ALREADY_LISTED ? unknownNote
+                     : record != nullptr        ? kNoteRowMemberRepeated
+                                                : ZTSEV_MSG_MEMBER_REPEATED;
+    if (record != nullptr)
+        ztsevNoteRow(record, note, member, ZTSEVlenORVname(member));
+    else
+        ztsevNoteName(note, member, ZTSEVlenORVname(member));
     return status;
 }
 

@@ -83,9 +83,13 @@ int ztsevApplyKeyStatement(const STATEMENT_NODE *statement, ZTSEV_LIST *list, ME
  * Adds member (NUL-ended, at most 32 characters) to the member names of
  * event with ZTSEVAddEventName in mode; a member listed already writes
  * note (883, 305) and one that cannot be added (883, unknownNote), each
- * with the member, and is left out.  Returns ZTSEVAddEventName's status.
+ * with the member, and is left out.  With a record (a row of an event
+ * data set gives the member) the notes are (883, 686) and (883,
+ * unknownNote) through ztsevNoteRow, naming the data set and the row.
+ * Returns ZTSEVAddEventName's status.
  */
-int ztsevAddListedMember(ZTSEV_LIST *list, ZTSEV_EVENT *event, const char *member, int mode, int unknownNote);
+int ztsevAddListedMember(ZTSEV_LIST *list, ZTSEV_EVENT *event, const char *member, int mode, int unknownNote,
+                         const ZTSEV_DSREC *record = nullptr);
 
 /*
  * The record of an EVENTDEF or DATEKEYDEF statement: a new event of class

@@ -543,6 +543,11 @@ constexpr int ORV_ACTION_TIMING = 41;
 constexpr int ORV_TIMING_GROUP_START = 1;
 constexpr int ORV_TIMING_GROUP_END = 2;
 
+/* The most values one range of timing values may hold (a start, then the
+ * steps of its interval up to its end): the parser refuses a longer range
+ * in a statement, and the event data readers a longer run in a row. */
+constexpr int ORV_MOST_RANGE_VALUES = 100000;
+
 /* The action callback at PARSE_CONTROL 0x90: (parse-control block, token,
  * action); returns 0.  It may end the step through xexit. */
 using orv_action_callback = int (*)(void *parseControl, const PARSE_TOKEN *token,

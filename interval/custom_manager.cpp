@@ -41,6 +41,7 @@ constexpr int kMsgEndBeforeBegin = 1107;
 constexpr int kMsgRepeatedBegin = 1108;
 constexpr int kMsgBeginOutOfOrder = 1109;
 constexpr int kMsgOverlap = 1110;
+constexpr int kMsgEntryDigitEnd = 1111;
 /* Seasons become 32-bit season numbers and date-key codes 10000 + n. */
 constexpr double kLargestSeason = 2147483647.0 - 10000.0;
 /* Characters of a descriptor's name (21 and its NUL). */
@@ -85,9 +86,9 @@ int registerEntries(ZINT_CUSTOM_REGISTRY *registry)
     const char *cursor = nullptr;
     ZINT_CUSTOM_ENTRY entry;
     while (parseIntervalDS(text, &entry, &cursor) == 0) {
-        if (!zintCustomEntryUsable(entry)) {
-            xpmlog(kMessageSet, kMsgEntryTooLong, ORV_MSG_TEXT, shownLength(entry.nameLength), entry.name,
-                   ORV_MSG_END);
+        if (const int fault = zintCustomEntryFault(entry); fault != ZINT_ENTRY_USABLE) {
+            xpmlog(kMessageSet, fault == ZINT_ENTRY_DIGIT_END ? kMsgEntryDigitEnd : kMsgEntryTooLong, ORV_MSG_TEXT,
+                   shownLength(entry.nameLength), entry.name, ORV_MSG_END);
             continue;
         }
         uint32_t name[ZINT_CUSTOM_FIELD], libref[ZINT_CUSTOM_FIELD], member[ZINT_CUSTOM_FIELD];

@@ -66,12 +66,17 @@ int matchKind(const ZINT_CUSTOM_ENTRY &entry, const char *name, int length, int3
 
 }  // namespace
 
-bool zintCustomEntryUsable(const ZINT_CUSTOM_ENTRY &entry)
+int zintCustomEntryFault(const ZINT_CUSTOM_ENTRY &entry)
 {
-    return entry.nameLength >= 1 && entry.nameLength <= ZINT_CUSTOM_FIELD && entry.memberLength >= 1 &&
-           entry.memberLength <= ZINT_CUSTOM_FIELD && entry.librefLength >= 0 &&
-           entry.librefLength <= ZINT_CUSTOM_LIBREF_MAX;
+    if (entry.nameLength < 1 || entry.nameLength > ZINT_CUSTOM_FIELD || entry.memberLength < 1 ||
+        entry.memberLength > ZINT_CUSTOM_FIELD || entry.librefLength < 0 ||
+        entry.librefLength > ZINT_CUSTOM_LIBREF_MAX)
+        return ZINT_ENTRY_TOO_LONG;
+    const char last = entry.name[entry.nameLength - 1];
+    return last >= '0' && last <= '9' ? ZINT_ENTRY_DIGIT_END : ZINT_ENTRY_USABLE;
 }
+
+bool zintCustomEntryUsable(const ZINT_CUSTOM_ENTRY &entry) { return zintCustomEntryFault(entry) == ZINT_ENTRY_USABLE; }
 
 int parseIntervalDS(const char *text, ZINT_CUSTOM_ENTRY *entry, const char **cursor)
 {

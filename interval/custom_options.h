@@ -4,7 +4,7 @@
  * opening of that entry's data set.
  *
  * Exports: ZINT_CUSTOM_ENTRY, ZINT_CUSTOM_FIELD, ZINT_CUSTOM_LIBREF_MAX,
- * zintCustomEntryUsable, parseIntervalDS, parseIntervalOptions,
+ * ZINT_ENTRY_*, zintCustomEntryFault, zintCustomEntryUsable, parseIntervalDS, parseIntervalOptions,
  * getCustomIntervalDSRef, zintCustomOpen.
  */
 #ifndef ORV_INTERVAL_CUSTOM_OPTIONS_H
@@ -36,9 +36,23 @@ static_assert(offsetof(ZINT_CUSTOM_ENTRY, memberLength) == 68);
 static_assert(offsetof(ZINT_CUSTOM_ENTRY, member) == 70);
 static_assert(sizeof(ZINT_CUSTOM_ENTRY) == 102);
 
-/* True when the entry's texts fit their fields (name and member 32
- * characters, library reference 8) and the name and member are not
- * empty. */
+/* Why an entry cannot be used (zintCustomEntryFault). */
+enum : int {
+    ZINT_ENTRY_USABLE = 0,
+    ZINT_ENTRY_TOO_LONG = 1,   /* a text empty or longer than its field */
+    ZINT_ENTRY_DIGIT_END = 2,  /* a name ending in a digit */
+};
+
+/* ZINT_ENTRY_TOO_LONG unless the entry's texts fit their fields (name and
+ * member 32 characters, library reference 8) and the name and member are
+ * not empty; then ZINT_ENTRY_DIGIT_END for a name whose last character is
+ * a digit: digits at the end of an interval name are its multiple, so
+ * such a name could not be told from a multiple of a shorter one, and
+ * the cycle of its seasons (the name followed by the season count) would
+ * name no interval; else ZINT_ENTRY_USABLE. */
+int zintCustomEntryFault(const ZINT_CUSTOM_ENTRY &entry);
+
+/* True when zintCustomEntryFault finds no fault. */
 bool zintCustomEntryUsable(const ZINT_CUSTOM_ENTRY &entry);
 
 /*

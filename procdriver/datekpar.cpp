@@ -85,6 +85,7 @@ enum : int {
     kMsgPeriods = 3025,
     kMsgObsWindow = 3026,
     kMsgCharFormat = 3091,
+    kMsgCharacterId = 3092,
 };
 
 bool bitSet(const STATEMENT_NODE *statement, int bit)
@@ -109,17 +110,28 @@ void *logHandle() { return v_global_gcb_anchor->instance->logHandle; }
     xexit(state->returnCode, 0);
 }
 
-/* The ID variable: number, name, label and format code. */
+/* The ID variable: number, name, label and format code.  A character
+ * variable cannot hold time IDs: message (743, 3092) naming it and its
+ * data set, return code at least 2000, and the step goes on without an ID
+ * variable until the option reader ends it. */
 void readId(PROC_STATE *state, DATA_SET_HANDLE *data, const OPTION_SLOT &slot)
 {
     if (!given(slot) || slot.items == nullptr) return;
     int32_t number = *static_cast<const int32_t *>(slot.items);
+    VARIABLE_DESCRIPTOR variable{};
+    xvname(data, number, &variable);
+    if (variable.type != ORV_VAR_NUMERIC) {
+        const ZTS_IOINFO &io = state->series.ioInfo;
+        xpmlog(kSet, kMsgCharacterId, ORV_MSG_TEXT, int(variable.nameLength), variable.name, ORV_MSG_TEXT,
+               wzstrip(io.libref, ORV_DS_LIBREF_LENGTH), io.libref, ORV_MSG_TEXT,
+               wzstrip(io.member.text, io.member.length), io.member.text, ORV_MSG_END);
+        kivRaise(state, KIV_RC_NO_DATA);
+        return;
+    }
     ZTS_TIMEID &raw = state->series.rawTime;
     raw.idVarNo = number;
     state->idGiven = 1;
     raw.idGiven = 1;
-    VARIABLE_DESCRIPTOR variable{};
-    xvname(data, number, &variable);
     vzmpc(variable.name, variable.nameLength, &state->idName.length, state->idName.text, ORV_DS_VARIABLE_NAME_LENGTH);
     vzmpc(variable.label, variable.labelLength, &state->idLabel.length, state->idLabel.text, ORV_DS_LABEL_LENGTH);
     raw.idName = state->idName;

@@ -71,7 +71,7 @@ enum : int {
     KIV_RC_MEMORY_BY = 116,        /* out of memory in a group, with BY variables */
     KIV_RC_GROUP = 1008,           /* the same without BY variables */
     KIV_RC_MEMORY = 1016,
-    KIV_RC_NO_DATA = 2000,         /* DATA= missing, LEAD= too large */
+    KIV_RC_NO_DATA = 2000,         /* DATA= missing, LEAD= too large, a character ID variable */
     KIV_RC_START_END = 3000,       /* START or END inconsistent with the interval */
 };
 

@@ -16,8 +16,9 @@
  * which data set failed.  Every operation answers ZTS_NO_CONTEXT for a null
  * owner and ZTS_MISSING_PART for an owner not bound by auxIOBind.
  *
- * Exports: ZTS_AUX, auxIOBind, auxRecord, auxRecordFailure, the aux
- * operations of every slot, FixAUXMissing.
+ * Exports: ZTS_AUX, ZTS_AUX_MESSAGE_SET, auxIOBind, auxRecord,
+ * auxRecordFailure, auxLogDataSet, the aux operations of every slot,
+ * FixAUXMissing.
  */
 #ifndef ORV_SERIES_SERIES_AUX_H
 #define ORV_SERIES_SERIES_AUX_H
@@ -25,6 +26,9 @@
 #include <cstdint>
 
 #include "series/series_context.h"
+
+/* Message set of the auxiliary reader's messages. */
+constexpr int ZTS_AUX_MESSAGE_SET = 882;
 
 /* The auxiliary reader's record, reached through slot 0 of the owner's
  * vector and allocated in one block with it. */
@@ -53,6 +57,11 @@ ZTS_AUX *auxRecord(const ZTS_PROC *owner);
 /* Records in the owner's auxInfo that `sub` failed: the address of its
  * handle field and `name`, or its data-set name when name is null. */
 void auxRecordFailure(ZTS_PROC *owner, ZTS_PROC *sub, const ORV_COUNTED_NAME *name);
+
+/* Message (882, number) naming the data set of `sub` (LIB.MEMBER when
+ * the caller described it, else the member) as its last argument, after
+ * `name` when one is given (the variable at fault). */
+void auxLogDataSet(int number, const ZTS_PROC *sub, const ORV_COUNTED_NAME *name);
 
 /* Settings (slots 3 to 11, 26 to 29, 31): the owner runs the single-data-set
  * setter on itself, then the same slot runs on every sub-context.  The

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "host/services.h"
 #include "series/series_bind.h"
 #include "series/series_memory.h"
 
@@ -95,6 +96,19 @@ ZTS_AUX *auxRecord(const ZTS_PROC *owner)
 {
     if (owner == nullptr || owner->ops == nullptr) return nullptr;
     return static_cast<ZTS_AUX *>(owner->ops->aux);
+}
+
+void auxLogDataSet(int number, const ZTS_PROC *sub, const ORV_COUNTED_NAME *name)
+{
+    const ZTS_IOINFO &io = sub->ioInfo;
+    const bool qualified = io.qualified.length > 0;
+    const int length = int(qualified ? io.qualified.length : io.member.length);
+    const char *text = qualified ? io.qualified.text : io.member.text;
+    if (name != nullptr)
+        xpmlog(ZTS_AUX_MESSAGE_SET, number, ORV_MSG_TEXT, int(name->length), name->text, ORV_MSG_TEXT, length, text,
+               ORV_MSG_END);
+    else
+        xpmlog(ZTS_AUX_MESSAGE_SET, number, ORV_MSG_TEXT, length, text, ORV_MSG_END);
 }
 
 void auxRecordFailure(ZTS_PROC *owner, ZTS_PROC *sub, const ORV_COUNTED_NAME *name)

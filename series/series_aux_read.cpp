@@ -22,7 +22,6 @@
 namespace {
 
 /* Message of a data set from which no variable is read. */
-constexpr int kNoVariablesSet = 882;
 constexpr int kNoVariablesNumber = 1050;
 
 /* Read results that leave a usable group. */
@@ -172,14 +171,7 @@ int auxIOComInit(ZTS_PROC *owner)
     for (int32_t i = 0; i < aux->dataSetCount; ++i) {
         ZTS_PROC *sub = &aux->subs[i];
         const int status = sub->ops->ioComInit(sub);
-        if (status == 2) {
-            /* LIB.MEMBER when the caller described it, else the member. */
-            const ZTS_IOINFO &io = sub->ioInfo;
-            const bool qualified = io.qualified.length > 0;
-            xpmlog(kNoVariablesSet, kNoVariablesNumber, ORV_MSG_TEXT,
-                   int(qualified ? io.qualified.length : io.member.length),
-                   qualified ? io.qualified.text : io.member.text, ORV_MSG_END);
-        }
+        if (status == 2) auxLogDataSet(kNoVariablesNumber, sub, nullptr);
         if (status != 0) auxRecordFailure(owner, sub, nullptr);
         result |= status;
     }

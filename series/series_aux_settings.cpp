@@ -14,6 +14,9 @@
 
 namespace {
 
+/* (882, 1051): an auxiliary data set lacks the primary's ID variable. */
+constexpr int kNoIdVariable = 1051;
+
 enum class Combine { Last, Ored };
 
 /* Runs `slot` on every sub-context in order, recording each failure; the
@@ -91,7 +94,7 @@ int auxSetIdInfo(ZTS_PROC *owner, DATA_SET_HANDLE **handle, int32_t varNo)
         if (owner->rawTime.idGiven != 0) {
             const int status = xvfind(sub->ioInfo.byXofid, name.text, name.length, &number);
             if (status < 0) {
-                xprrlog(nullptr, status);
+                auxLogDataSet(kNoIdVariable, sub, &name);
                 auxRecordFailure(owner, sub, &name);
                 result |= 0x80;
                 continue;

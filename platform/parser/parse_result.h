@@ -81,7 +81,7 @@ enum ActionCode : int {
 
 /* Sub-actions of action 22, and the most values one range may hold. */
 enum : int { kSpanTo = 1, kSpanBy = 2, kSpanFill = 3 };
-constexpr int kMaxRangeValues = 100000;
+constexpr int kMaxRangeValues = ORV_MOST_RANGE_VALUES;
 
 /* Store types of action 6. */
 enum : int { kStoreNumber = 1, kStoreText = 2, kStoreCharacter = 3 };

@@ -281,6 +281,14 @@ TEST(EventDataChecks, ValuesNoStatementGives)
         {"v18 value -1e308", ZTSEV_COL_VALUE, nullptr, -1e308, true},
         {"v19 value missing", ZTSEV_COL_VALUE, nullptr, orvMissing(), false},
         {"v20 TC parameter -5, as TCPARM=-5", ZTSEV_COL_TCPARM, nullptr, -5, false},
+        {"v21 start 01JAN1582", ZTSEV_COL_STARTDATE, nullptr, -138061, false},
+        {"v22 start 31DEC1581", ZTSEV_COL_STARTDATE, nullptr, -138062, true},
+        {"v23 end 26DEC20000", ZTSEV_COL_ENDDATE, nullptr, 6589335, false},
+        {"v24 end 27DEC20000", ZTSEV_COL_ENDDATE, nullptr, 6589336, true},
+        {"v25 start 01JAN1582:00:00:00", ZTSEV_COL_STARTDT, nullptr, -11928470400.0, false},
+        {"v26 a second before it", ZTSEV_COL_STARTDT, nullptr, -11928470401.0, true},
+        {"v27 end 26DEC20000:23:59:59", ZTSEV_COL_ENDDT, nullptr, 569318630399.0, false},
+        {"v28 a second after it", ZTSEV_COL_ENDDT, nullptr, 569318630400.0, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);

@@ -76,7 +76,7 @@ TEST(CustomManager, IntervalDsOptionUpToACapacity)
 TEST(CustomManager, RegistrationFromTheOption)
 {
     std::string many;
-    for (int i = 1; i <= 21; ++i) many += "E" + std::to_string(i) + "=CI.FQEND ";
+    for (int i = 1; i <= 21; ++i) many += "E" + std::to_string(i) + "Q=CI.FQEND ";
     struct Case {
         const char *id;
         std::string option;
@@ -89,11 +89,16 @@ TEST(CustomManager, RegistrationFromTheOption)
         {"(A=LIB.MEM)", "(A=CI.FQEND)", "A", ZINT_CUSTOM, ""},
         {"a name alone registers nothing", "FISCALQ", "FISCALQ", 0, ""},
         {"lower-case option text", "fiscalq=ci.fqend", "FiscalQ", ZINT_CUSTOM, ""},
-        {"the 21st entry", many, "E21", ZINT_CUSTOM, ""},
+        {"the 21st entry", many, "E21Q", ZINT_CUSTOM, ""},
         {"a name over 32 characters is refused", std::string(33, 'N') + "=CI.FQEND FISCALQ=CI.FQEND", "FISCALQ",
          ZINT_CUSTOM, "The INTERVALDS entry NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN is not used"},
         {"a library reference over 8 characters is refused", "FISCALQ=LONGLIBREF.FQEND", "FISCALQ", 0,
          "The INTERVALDS entry FISCALQ is not used"},
+        {"a name ending in digits is refused", "FM445=CI.FQEND FISCALQ=CI.FQEND", "FM445", 0,
+         "The INTERVALDS entry FM445 is not used: a custom-interval name must not end in a digit"},
+        {"a name ending in one digit is refused", "FMA1=CI.FQEND", "FMA1", 0,
+         "The INTERVALDS entry FMA1 is not used: a custom-interval name must not end in a digit"},
+        {"digits inside a name are kept", "FM445Q=CI.FQEND", "FM445Q", ZINT_CUSTOM, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);

@@ -216,7 +216,7 @@ RoadResult runReadRoad(const RoadSettings &s)
     }
     EXPECT_EQ(ops->finishVars(&ctx, varCount), 0);
     DATA_SET_HANDLE *idHandle = handle;
-    EXPECT_EQ(ops->setIdInfo(&ctx, &idHandle, s.id.empty() ? -1 : variableNumber(handle, s.id)), 0);
+    EXPECT_EQ(ops->setIdInfo(&ctx, &idHandle, s.id.empty() ? -1 : variableNumber(handle, s.id)), s.idInfoStatus);
     if (!s.interval.empty()) {
         ZINT_DESC interval{};
         EXPECT_EQ(zintstr(s.interval.c_str(), -1, &interval), 0) << s.interval;

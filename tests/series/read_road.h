@@ -65,6 +65,7 @@ struct RoadSettings {
     int64_t lead = 0;
     bool ownRead = false;         /* read through the handle's own routine */
     bool timing = false;          /* ZTSSetIOTiming before the set-up */
+    int idInfoStatus = 0;         /* the status slot 4 (the ID variable) must give */
     /* Accumulates the variables in this order (default: 0, 1, ...). */
     std::vector<int64_t> accumulateOrder;
     /* Auxiliary data sets: the context is then bound to the auxiliary

@@ -215,13 +215,33 @@ TEST_F(SeriesAux, DataSetsThatCannotBePlaced)
     }
 }
 
-TEST_F(SeriesAux, ADataSetWithoutVariablesIsNamed)
+/* An auxiliary data set at fault is named in the message, one line per
+ * case: the status of the ID variable's slot and the message. */
+TEST_F(SeriesAux, ADataSetAtFaultIsNamed)
 {
-    orvtest::takeLog();
-    const orvtest::RoadResult result = orvtest::runReadRoad(monthly({{"INNER", {}}}));
-    EXPECT_EQ(result.setupStatus, 0);
-    EXPECT_EQ(result.comInitStatus, 2);
-    EXPECT_NE(orvtest::takeLog().find("No variables are read from the data set T.INNER."), std::string::npos);
+    library_.write("NOID", "t,v\n1,5\n", kPlainSidecar);
+    struct Case {
+        const char *id;
+        orvtest::RoadAux aux;
+        int idInfoStatus;
+        const char *logged;
+    };
+    const Case cases[] = {
+        {"no variables", {"INNER", {}}, 0, "No variables are read from the data set T.INNER."},
+        {"no ID variable", {"NOID", {"v"}}, 0x80, "The auxiliary data set T.NOID has no time ID variable date."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        orvtest::takeLog();
+        orvtest::RoadSettings s = monthly({c.aux});
+        s.idInfoStatus = c.idInfoStatus;
+        const orvtest::RoadResult result = orvtest::runReadRoad(s);
+        if (c.idInfoStatus == 0) {
+            EXPECT_EQ(result.setupStatus, 0);
+            EXPECT_EQ(result.comInitStatus, 2);
+        }
+        EXPECT_NE(orvtest::takeLog().find(c.logged), std::string::npos);
+    }
 }
 
 /* An auxiliary data set with one month twice (accumulated by TOTAL) has
