@@ -7,6 +7,9 @@
 #
 #   bench/wide_scaling.sh [-r R] ORVHOST... (from the top of the checkout)
 #
+# When the first ORVHOST has orv_bench_format_write beside it, the time it
+# takes to format and write the first ORVHOST's bytes (best of R) is shown
+# as well.
 # SIZES overrides the sizes (default "250000 500000 1000000"); WORK the
 # directory (default /tmp/orv-wide-scaling).  Each ORVHOST is the path of
 # an orvhost whose modules lie beside it, for example build-rel/bin/orvhost
@@ -40,5 +43,18 @@ for n in ${SIZES:-250000 500000 1000000}; do
     done
   done
   for host in "$@"; do printf "%-9s %-48s %9s %9s\n" "$n" "$host" "${best[$host]}" "${peak[$host]}"; done
+  format="$(dirname "$1")/orv_bench_format_write"
+  if [ -x "$format" ]; then
+    first="$work/out-$n-$(echo "$1" | md5sum | cut -c1-8)/wide.csv"
+    fastest=""
+    for ((r = 0; r < runs; ++r)); do
+      sync
+      secs=$("$format" "$first" "$work/format.csv" | grep -oE "[0-9]+\.[0-9]+" | head -1)
+      cmp -s "$first" "$work/format.csv" || echo "rows $n: the format-only program wrote other bytes"
+      if [ -z "$fastest" ] || awk "BEGIN{exit !($secs < $fastest)}"; then fastest=$secs; fi
+    done
+    rm -f "$work/format.csv"
+    printf "%-9s %-48s %9s\n" "$n" "format and write only" "$fastest"
+  fi
   unset best peak
 done
