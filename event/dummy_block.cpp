@@ -135,6 +135,23 @@ bool growRuns(ZTSEV_DUMMY_COLUMN *column, int64_t need, MEMORY_OBJECT *pool)
     return true;
 }
 
+/* The first row after `row` whose value's bits differ from those of
+ * values[row], or n.  Blocks of rows are compared at once: a run is
+ * mostly long. */
+int64_t nextRun(const double *values, int64_t row, int64_t n)
+{
+    constexpr int64_t kBlock = 8;
+    const uint64_t bits = bitsOf(values[row]);
+    int64_t r = row + 1;
+    for (; r + kBlock <= n; r += kBlock) {
+        uint64_t differ = 0;
+        for (int64_t k = 0; k < kBlock; ++k) differ |= bitsOf(values[r + k]) ^ bits;
+        if (differ != 0) break;
+    }
+    while (r < n && bitsOf(values[r]) == bits) ++r;
+    return r;
+}
+
 /* What holding a column's values as runs came to. */
 enum class Held { kYes, kPastBudget, kNoMemory };
 
@@ -145,11 +162,7 @@ Held holdRuns(ZTSEV_DUMMY_COLUMN *column, const double *values, int64_t n, int64
 {
     if (column->capacity > most) releaseRuns(column, pool);
     column->runs = 0;
-    uint64_t previous = 0;
-    for (int64_t r = 0; r < n; ++r) {
-        const uint64_t bits = bitsOf(values[r]);
-        if (r > 0 && bits == previous) continue;
-        previous = bits;
+    for (int64_t r = 0; r < n; r = nextRun(values, r, n)) {
         if (column->runs == column->capacity) {
             const int64_t room = std::min(std::max(column->capacity * 2, kFirstRuns), std::min(most, n));
             if (room <= column->runs) return Held::kPastBudget;
@@ -300,12 +313,17 @@ int ztsevDummyBlockRows(ZTSEV_LIST *list, ZTSEV_DUMMY_BLOCK *block, const ZTSEV_
         if (!keep || facts.keep == 0 || column.spoolSlot >= 0 || column.capacity > most) {
             double *values = block->scratch;
             facts.status = ZTSEVMakeDummy(list, event, series, &values, pool);
-            ztsevDummyFlags(values, n, &facts.allZero, &facts.constant);
             const Held held = holdRuns(&column, values, n, most, pool);
             if (held == Held::kNoMemory) {
                 xmemmsg(xmemdef());
                 return ZTSEV_ROWS_NO_MEMORY;
             }
+            /* The flags depend only on the values in order, which the
+             * runs hold with repeats left out. */
+            if (held == Held::kYes)
+                ztsevDummyFlags(column.values, column.runs, &facts.allZero, &facts.constant);
+            else
+                ztsevDummyFlags(values, n, &facts.allZero, &facts.constant);
             column.spoolSlot = -1;
             if (held == Held::kPastBudget) {
                 releaseRuns(&column, pool);
