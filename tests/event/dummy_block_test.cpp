@@ -244,7 +244,8 @@ TEST(DummyBlock, ASpooledBlockWritesTheBytesOfOneInMemory)
         {"edge columns, two held and three spooled", 248 + 2 * 31 * 16, kEdges, 1, true, {{31, true}, {31, false}}},
         /* 160 bytes and 20 runs: three held, two spooled; kept for the
          * same axis; then one held on the longer axis. */
-        {"edge columns on 20 rows, then 31", 160 + 3 * 20 * 16 + 8, kEdges, 1, true, {{20, true}, {20, true}, {31, false}}},
+        {"edge columns on 20 rows, then 31", 160 + 3 * 20 * 16 + 8, kEdges, 1, true,
+         {{20, true}, {20, true}, {31, false}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
