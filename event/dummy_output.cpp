@@ -34,7 +34,7 @@ struct DummyWork {
     double *values;    /* dummy columns + 1 doubles: the row being written */
     double *analysis;  /* one per analysis variable */
     int32_t analysisCount;
-    ZTSEV_DUMMY_BLOCK block; /* the group's event columns and their sum */
+    ZTSEV_DUMMY_BLOCK block; /* the group's event columns */
 };
 
 DummyWork *workOf(ZTSEV_LIST *list) { return static_cast<DummyWork *>(list->dummyBuffers[0]); }
