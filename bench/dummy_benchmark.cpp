@@ -86,9 +86,9 @@ void runBlock(benchmark::State &state, bool newAxis)
     for (auto _ : state) {
         for (long long g = 0; g < gGroups; ++g) {
             const ZTSEV_SERIES &series = axes[size_t(newAxis ? g : 0)].block;
-            if (ztsevDummyBlockRows(list, &block, &series, false) != 0) std::abort();
+            if (ztsevDummyBlockRows(list, &block, &series) != 0) std::abort();
         }
-        benchmark::DoNotOptimize(block.rows[block.count * block.columns - 1]);
+        benchmark::DoNotOptimize(block.held[0].runs);
     }
     orvtest::takeLog();
 }

@@ -3,7 +3,8 @@
  * bytes of a dummy data set's CSV file with the host's own CSV writer and
  * number texts, and nothing else.  It loads the file orvhost wrote into
  * memory a chunk of rows at a time (not timed) and writes it again from
- * the values (timed); bench/run.sh compares the bytes.
+ * the values (timed); bench/run.sh and bench/wide_scaling.sh compare the
+ * bytes.  The time column holds dates, or whole-second datetimes.
  *
  *     orv_bench_format_write IN.csv OUT.csv
  *
@@ -37,6 +38,9 @@ struct Chunk {
 /* The longest first field of the rows read so far, once quoted. */
 size_t longestName = 0;
 
+/* The time column holds datetimes (an hourly series) rather than dates. */
+bool dateTimes = false;
+
 /* Parses up to kChunkRows lines of in into chunk (not timed); false at
  * the end of the file. */
 bool readChunk(std::ifstream &in, size_t columns, Chunk &chunk)
@@ -57,7 +61,8 @@ bool readChunk(std::ifstream &in, size_t columns, Chunk &chunk)
         for (size_t c = 1; c < columns; ++c) {
             const size_t next = row.find(',', comma + 1);
             double value = 0;
-            orvhost::readNumberCell(row.substr(comma + 1, next - comma - 1), &value);
+            const orvhost::CellKind kind = orvhost::readNumberCell(row.substr(comma + 1, next - comma - 1), &value);
+            if (c == 1 && kind == orvhost::CellKind::DateTime) dateTimes = true;
             chunk.values.push_back(value);
             comma = next;
         }
@@ -104,7 +109,7 @@ int main(int argc, char **argv)
             char *out = writer.recordSpace(bound);
             out = orvhost::CsvWriter::putField(out, chunk.names[chunk.nameOf[r]]);
             *out++ = ',';
-            out = orvhost::putDateCell(out, *v++, lastDay);
+            out = dateTimes ? orvhost::putIsoDateTime(out, (long long)*v++) : orvhost::putDateCell(out, *v++, lastDay);
             for (size_t c = 2; c < columns; ++c) {
                 *out++ = ',';
                 out = orvhost::putPlainNumberCell(out, *v++);

@@ -34,7 +34,7 @@ struct DummyWork {
     double *values;    /* dummy columns + 1 doubles: the row being written */
     double *analysis;  /* one per analysis variable */
     int32_t analysisCount;
-    ZTSEV_DUMMY_BLOCK block; /* the group's event columns and their sum */
+    ZTSEV_DUMMY_BLOCK block; /* the group's event columns */
 };
 
 DummyWork *workOf(ZTSEV_LIST *list) { return static_cast<DummyWork *>(list->dummyBuffers[0]); }
@@ -206,13 +206,14 @@ int ZTSEVPutEVDum(ZTSEV_LIST *list, const ZTS_PROC *live, ZTSEV_SERIES series, Z
     if (work == nullptr || series.count < 1) return 0;
     for (ZTSEV_DSREC *record = list->dummyOutputs; record != nullptr; record = record->next) {
         if (record->info.handle == nullptr || record->rowBinding == nullptr) continue;
-        /* Every data set of the group takes its rows from one block, which
-         * the first reserves for the group: only that one can find no
-         * memory, before any row of the group is written.  A spooled
-         * block is made anew for each, and only a failing utility file
-         * can stop a later one. */
+        /* Every data set of the group takes its rows from one block, made
+         * again for each: the first gives the block's columns the room the
+         * group needs, so only that one can find no memory for them,
+         * before any row of the group is written.  Spooled columns are
+         * spooled anew for each, and only a failing utility file can stop
+         * a later one. */
         const bool summed = record->summaryRequested != 0;
-        const int made = ztsevDummyBlockRows(list, &work->block, &series, summed);
+        const int made = ztsevDummyBlockRows(list, &work->block, &series);
         if (made != 0) return made;
         RowContext context{live,         series.timeIds, series.count, observations, 0, orvMissing(), nullptr,
                            alignedOf(live, live->maxId), orvMissing(), axisIdsAligned(live), false,

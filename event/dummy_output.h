@@ -5,9 +5,10 @@
  * values, the time ID, the analysis variables, one column per event
  * (groups left out) and optionally their sum.
  *
- * The event columns of a group are built into a block of rows in memory
- * (dummy_block.h: kept for the next group on the same time axis where
- * that writes the same log) and written row by row from it; the row
+ * The event columns of a group are built into a block (dummy_block.h:
+ * each column held as its runs of one value, or spooled past the budget,
+ * and kept for the next group on the same time axis where that writes the
+ * same log) and the rows are made from it as they are written; the row
  * callback pairs each time ID with the group's observation at that time
  * ID, taken from the observations the driver kept when it read the group.
  *
@@ -67,10 +68,10 @@ int ZTSEVPutEVDum_init(ZTSEV_LIST *list, ZTSEV_DSREC *record, int32_t byCount, i
  * variable, SETMISSING, the group's largest time ID); observations are the
  * group's observations, whose analysis values the rows take.  A list
  * without event columns and without a sum still gets one row per time ID.
- * Returns 0, or ZTSEV_ROWS_NO_MEMORY when the block of the group's rows
+ * Returns 0, or ZTSEV_ROWS_NO_MEMORY when the block of the group's columns
  * could not grow to the group for want of memory (the memory message is
- * written), or ZTSEV_ROWS_STORE_FAILED when the spool of a large group
- * failed (logged): no row of the group has then reached any data set, so
+ * written), or ZTSEV_ROWS_STORE_FAILED when the spool of a large group's
+ * columns failed (logged): no row of the group has then reached any data set, so
  * that the caller can skip the group as a whole.
  */
 enum : int { ZTSEV_ROWS_NO_MEMORY = 7, ZTSEV_ROWS_STORE_FAILED = 8 };

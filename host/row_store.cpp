@@ -4,7 +4,7 @@
  * store and a data set.
  *
  * Exports: ztinit, ztterm, ztrset, ztput, ztget, zttrans, ztout, ztoutp,
- * ztoutm, ztin, ztinp (declared in row_store.h).
+ * ztoutm, ztoutg, ztin, ztinp (declared in row_store.h).
  */
 #include "host/row_store.h"
 
@@ -323,6 +323,18 @@ int ztoutm(DATA_SET_HANDLE *output, PUT_BINDING *binding, const double *rows, in
             std::memcpy(buffer, rows + row * nvar, size_t(rowBytes));
             return 0;
         },
+        [&](int64_t row, double *values) {
+            return filter != nullptr ? filter(context, row, nvar, values, 0) : ZT_TAKE;
+        });
+}
+
+int ztoutg(DATA_SET_HANDLE *output, PUT_BINDING *binding, void *context, int64_t nvar, double *buffer,
+           ZT_OUTG_NEXT next, ZT_OUTP_FILTER filter)
+{
+    int64_t rowBytes = 0;
+    if (next == nullptr || !byteLength(nvar, &rowBytes)) return 1;
+    return writeRows(
+        output, binding, buffer, [&](int64_t row) { return next(context, row, nvar, buffer); },
         [&](int64_t row, double *values) {
             return filter != nullptr ? filter(context, row, nvar, values, 0) : ZT_TAKE;
         });

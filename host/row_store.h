@@ -10,8 +10,8 @@
  * Exports: ZT_FILE; ztinit, ztterm (open and close a pair); ztrset, ztput,
  * ztget (rewind for rewriting, append, read); zttrans, zttransWithin
  * (transpose rows into columns); ztout, ztoutp (write the rows to a data set), ztoutm (the same
- * from rows in memory); ztin, ztinp (fill the store from a data set); the
- * row-filter types and the results.
+ * from rows in memory), ztoutg (the same from rows a caller makes one by one); ztin, ztinp (fill
+ * the store from a data set); the row-filter types and the results.
  *
  * Every host failure is written to the log (xprrlog) before a routine
  * returns; no routine ends the step.  Memory comes from the global memory
@@ -46,6 +46,12 @@ enum : int {
 using ZT_OUT_FILTER = int (*)(int64_t row, int64_t nvar, double *buffer, int status);
 using ZT_OUTP_FILTER = int (*)(void *context, int64_t row, int64_t nvar, double *buffer,
                                int status);
+
+/* Row makers of ztoutg: put row `row` (0-based, in order) into buffer
+ * (nvar doubles, holding what the previous row and its filter left there)
+ * and answer 0 (a row is there), 1 (no more rows) or 2 (a failure, logged
+ * by the maker). */
+using ZT_OUTG_NEXT = int (*)(void *context, int64_t row, int64_t nvar, double *buffer);
 
 /* Row filters of ztin and ztinp.  rowsWritten: rows written to the store so
  * far; buffer: the observation's values as moved by the fetch.  The filter
@@ -121,6 +127,12 @@ int ztoutp(DATA_SET_HANDLE *output, PUT_BINDING *binding, ZT_FILE file, void *co
  * a negative rowCount. */
 int ztoutm(DATA_SET_HANDLE *output, PUT_BINDING *binding, const double *rows, int64_t rowCount, void *context,
            int64_t nvar, double *buffer, ZT_OUTP_FILTER filter);
+
+/* ztoutp over the rows that next makes in buffer instead of a file; the
+ * same context goes to next and to the filter.  Results as ztout's; 1 also
+ * for a null next and when next answers 2. */
+int ztoutg(DATA_SET_HANDLE *output, PUT_BINDING *binding, void *context, int64_t nvar, double *buffer,
+           ZT_OUTG_NEXT next, ZT_OUTP_FILTER filter);
 
 /* Empties file and fills it with one row of nvar doubles per observation of
  * the input data set: reads with xybyget when the data set reads by BY

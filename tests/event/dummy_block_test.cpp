@@ -43,11 +43,35 @@ ZTSEV_EVENT *keyed(orvtest::EventFixture &f, const char *name, const char *key)
     return event;
 }
 
-/* Column c of the block's first n rows. */
-std::vector<double> column(const ZTSEV_DUMMY_BLOCK &block, int64_t c)
-{
+/* The rows a block writes, each as the dummy columns + 1 values the
+ * writer's buffer holds when the data set's write routine is called. */
+struct WrittenRows {
     std::vector<double> values;
-    for (int64_t r = 0; r < block.count; ++r) values.push_back(block.rows[r * block.columns + c]);
+    std::vector<double> rows;
+    DATA_SET_HANDLE handle{};
+
+    explicit WrittenRows(int64_t columns) : values(size_t(columns))
+    {
+        handle.host = this;
+        handle.write = [](DATA_SET_HANDLE *h) {
+            auto *self = static_cast<WrittenRows *>(h->host);
+            self->rows.insert(self->rows.end(), self->values.begin(), self->values.end());
+            return 0;
+        };
+    }
+};
+
+int takeEveryRow(void *, int64_t, int64_t, double *, int) { return 0; }
+
+/* Column c of the rows the block writes (the last: the sum when summed). */
+std::vector<double> column(ZTSEV_DUMMY_BLOCK &block, int64_t c, bool summed = true)
+{
+    WrittenRows written(block.columns);
+    EXPECT_EQ(ztsevDummyBlockWrite(&block, &written.handle, nullptr, summed, nullptr, written.values.data(),
+                                   takeEveryRow),
+              0);
+    std::vector<double> values;
+    for (int64_t r = 0; r < block.count; ++r) values.push_back(written.rows[size_t(r * block.columns + c)]);
     return values;
 }
 
@@ -61,8 +85,8 @@ std::vector<double> marks(int64_t n, std::vector<int64_t> ones)
 
 TEST(DummyBlock, ColumnsAreTheEventsDummiesAndTheirSum)
 {
-    /* Ten columns: more than one tile of columns built together, and a
-     * part tile after it. */
+    /* Eleven columns, held as runs: the first and last rows, a column
+     * that changes on every row, all-zero ones. */
     orvtest::EventFixture f;
     keyed(f, "XMAS", "CHRISTMAS");
     keyed(f, "NEWYEAR", "NEWYEAR");
@@ -74,13 +98,15 @@ TEST(DummyBlock, ColumnsAreTheEventsDummiesAndTheirSum)
     f.dates("NEGATIVE", {kDec20})->effective.value = -1;
     keyed(f, "MLK", "MLK");
     f.dates("FIRSTTWO", {kDec20, kDec20 + 1});
-    f.list->dummyCount = 10;
+    f.dates("ALTERNATE", {kDec20, kDec20 + 2, kDec20 + 4, kDec20 + 6, kDec20 + 8, kDec20 + 10, kDec20 + 12,
+                          kDec20 + 14, kDec20 + 16, kDec20 + 18});
+    f.list->dummyCount = 11;
     f.list->noteLimit = 25;
     orvtest::TestSeries days;
     orvtest::makeSeries(days, "DAY", kDec20, 20);
     ZTSEV_DUMMY_BLOCK block{};
-    ASSERT_EQ(ztsevDummyBlockRows(f.list, &block, &days.block, true), 0);
-    ASSERT_EQ(block.columns, 11);
+    ASSERT_EQ(ztsevDummyBlockRows(f.list, &block, &days.block), 0);
+    ASSERT_EQ(block.columns, 12);
     ASSERT_EQ(block.count, 20);
 
     std::vector<double> twice(20, 0.0), negative(20, 0.0);
@@ -89,14 +115,15 @@ TEST(DummyBlock, ColumnsAreTheEventsDummiesAndTheirSum)
     const std::vector<std::vector<double>> expected = {
         marks(20, {5}),  marks(20, {12}), twice,          std::vector<double>(20, 0.0), marks(20, {5, 12}),
         marks(20, {6}),  marks(20, {19}), negative,       std::vector<double>(20, 0.0), marks(20, {0, 1}),
+        marks(20, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18}),
     };
     std::vector<double> sum(20, 0.0);
-    for (int64_t c = 0; c < 10; ++c) {
+    for (int64_t c = 0; c < 11; ++c) {
         SCOPED_TRACE(c);
         EXPECT_EQ(column(block, c), expected[size_t(c)]);
         for (int64_t r = 0; r < 20; ++r) sum[size_t(r)] += expected[size_t(c)][size_t(r)];
     }
-    EXPECT_EQ(column(block, 10), sum);
+    EXPECT_EQ(column(block, 11), sum);
     /* The two all-zero columns (OUTSIDE; MLK falls on 20 January) get
      * their note. */
     const std::string log = orvtest::takeLog();
@@ -163,79 +190,93 @@ TEST(DummyBlock, AKeptBlockGivesTheValuesAndLogOfANewOne)
             orvtest::TestSeries axis;
             orvtest::makeSeries(axis, group.interval, group.first, group.count);
             if (group.noFirst) axis.block.firstTimeId = orvMissing();
-            ASSERT_EQ(ztsevDummyBlockRows(kept.list, &keptBlock, &axis.block, group.summed), 0);
+            ASSERT_EQ(ztsevDummyBlockRows(kept.list, &keptBlock, &axis.block), 0);
             const std::string keptLog = orvtest::takeLog();
             ZTSEV_DUMMY_BLOCK newBlock{};
-            ASSERT_EQ(ztsevDummyBlockRows(fresh.list, &newBlock, &axis.block, group.summed), 0);
+            ASSERT_EQ(ztsevDummyBlockRows(fresh.list, &newBlock, &axis.block), 0);
             EXPECT_EQ(keptLog, orvtest::takeLog());
             EXPECT_EQ(kept.list->notesIssued, fresh.list->notesIssued);
             ASSERT_EQ(keptBlock.count, group.count);
             /* Without a summary request the sum column is not read. */
             const int64_t compared = group.summed ? 7 : 6;
-            for (int64_t col = 0; col < compared; ++col) EXPECT_EQ(column(keptBlock, col), column(newBlock, col)) << col;
+            for (int64_t col = 0; col < compared; ++col)
+                EXPECT_EQ(column(keptBlock, col, group.summed), column(newBlock, col, group.summed)) << col;
         }
     }
 }
 
-/* The rows a block writes, each as the dummy columns + 1 values the
- * writer's buffer holds when the data set's write routine is called. */
-struct WrittenRows {
-    std::vector<double> values;
-    std::vector<double> rows;
-    DATA_SET_HANDLE handle{};
-
-    explicit WrittenRows(int64_t columns) : values(size_t(columns))
-    {
-        handle.host = this;
-        handle.write = [](DATA_SET_HANDLE *h) {
-            auto *self = static_cast<WrittenRows *>(h->host);
-            self->rows.insert(self->rows.end(), self->values.begin(), self->values.end());
-            return 0;
-        };
-    }
-};
-
-int takeEveryRow(void *, int64_t, int64_t, double *, int) { return 0; }
+/* Columns at the edges of the runs: one that changes on every row of
+ * every axis below (every other day), one set on the first row only, one
+ * on the last row of each axis (3, 20 and 31 rows), -1 on the second
+ * row, and one zero throughout. */
+void edgeEvents(orvtest::EventFixture &f)
+{
+    std::vector<double> everyOther;
+    for (int d = 0; d < 31; d += 2) everyOther.push_back(kDec20 + d);
+    f.dates("ALTERNATE", everyOther);
+    f.dates("FIRSTROW", {kDec20});
+    f.dates("LASTROWS", {kDec20 + 2, kDec20 + 19, kDec20 + 30});
+    f.dates("NEGATIVE", {kDec20 + 1})->effective.value = -1;
+    f.dates("OUTSIDE", {day(1990, 1, 1)});
+    f.list->dummyCount = 5;
+    f.list->noteLimit = 100;
+}
 
 TEST(DummyBlock, ASpooledBlockWritesTheBytesOfOneInMemory)
 {
+    enum Events { kSequence, kNone, kEdges };
     struct Case {
         const char *id;
-        int64_t budget; /* bytes: every group here is spooled */
-        bool noEvents;
+        int64_t budget; /* bytes */
+        Events events;
+        int32_t spooled;  /* the block's flag for every group */
+        bool partly;      /* some columns held, some spooled, in every group */
+        std::vector<std::pair<int64_t, bool>> groups{{20, true}, {20, false}, {3, true}, {31, true}};
     };
     const Case cases[] = {
-        {"one column per pass", 1, false},
-        {"three output rows of 7 columns per pass", 3 * 7 * 8, false},
-        {"a list without event columns", 1, true},
+        {"one column per pass", 1, kSequence, 1, false},
+        {"three output rows of 7 columns per pass", 3 * 7 * 8, kSequence, 1, false},
+        /* Nothing to spool: the sum column alone is made as rows are written. */
+        {"a list without event columns", 1, kNone, 0, false},
+        {"edge columns, every one spooled", 1, kEdges, 1, false},
+        /* 248 bytes of the column being built, 31 runs of 16 bytes for
+         * each held column: two are held, three spooled. */
+        {"edge columns, two held and three spooled", 248 + 2 * 31 * 16, kEdges, 1, true, {{31, true}, {31, false}}},
+        /* 160 bytes and 20 runs: three held, two spooled; kept for the
+         * same axis; then one held on the longer axis. */
+        {"edge columns on 20 rows, then 31", 160 + 3 * 20 * 16 + 8, kEdges, 1, true,
+         {{20, true}, {20, true}, {31, false}}},
     };
-    const std::vector<std::pair<int64_t, bool>> groups = {{20, true}, {20, false}, {3, true}, {31, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
         orvtest::EventFixture inMemory, spooled;
-        if (!c.noEvents) {
-            sequenceEvents(inMemory);
-            sequenceEvents(spooled);
+        if (c.events != kNone) {
+            (c.events == kSequence ? sequenceEvents : edgeEvents)(inMemory);
+            (c.events == kSequence ? sequenceEvents : edgeEvents)(spooled);
         }
         ZTSEV_DUMMY_BLOCK memoryBlock{}, spoolBlock{};
         orvtest::takeLog();
-        for (const auto &[count, summed] : groups) {
+        for (const auto &[count, summed] : c.groups) {
             SCOPED_TRACE(count);
             orvtest::TestSeries axis;
             orvtest::makeSeries(axis, "DAY", kDec20, count);
             const int64_t columns = int64_t(inMemory.list->dummyCount) + 1;
             WrittenRows fromMemory(columns), fromSpool(columns);
-            ASSERT_EQ(ztsevDummyBlockRows(inMemory.list, &memoryBlock, &axis.block, summed), 0);
+            ASSERT_EQ(ztsevDummyBlockRows(inMemory.list, &memoryBlock, &axis.block), 0);
             ASSERT_EQ(memoryBlock.spooled, 0);
             ASSERT_EQ(ztsevDummyBlockWrite(&memoryBlock, &fromMemory.handle, nullptr, summed, nullptr,
                                            fromMemory.values.data(), takeEveryRow),
                       0);
             const std::string memoryLog = orvtest::takeLog();
             ztsevSetDummyBudgetForTests(c.budget);
-            const int made = ztsevDummyBlockRows(spooled.list, &spoolBlock, &axis.block, summed);
+            const int made = ztsevDummyBlockRows(spooled.list, &spoolBlock, &axis.block);
             ztsevSetDummyBudgetForTests(0);
             ASSERT_EQ(made, 0);
-            ASSERT_EQ(spoolBlock.spooled, 1);
+            ASSERT_EQ(spoolBlock.spooled, c.spooled);
+            if (c.partly) {
+                EXPECT_GT(spoolBlock.spooledCount, 0);
+                EXPECT_LT(spoolBlock.spooledCount, columns - 1);
+            }
             ASSERT_EQ(ztsevDummyBlockWrite(&spoolBlock, &fromSpool.handle, nullptr, summed, nullptr,
                                            fromSpool.values.data(), takeEveryRow),
                       0);
@@ -258,7 +299,7 @@ TEST(DummyBlock, TheSpoolsFilesCannotBeOpened)
     ztsevSetDummyBudgetForTests(1);
     int rc = 0;
     try {
-        ztsevDummyBlockRows(f.list, &block, &axis.block, false);
+        ztsevDummyBlockRows(f.list, &block, &axis.block);
     } catch (const orvhost::StepExit &exit) {
         rc = exit.returnCode;
     }
@@ -296,7 +337,7 @@ TEST(DummyBlock, ANoteEveryGroupUpToTheLimit)
     };
     for (size_t g = 0; g < std::size(expected); ++g) {
         SCOPED_TRACE(g);
-        ASSERT_EQ(ztsevDummyBlockRows(f.list, &block, &axis.block, false), 0);
+        ASSERT_EQ(ztsevDummyBlockRows(f.list, &block, &axis.block), 0);
         const std::string log = orvtest::takeLog();
         EXPECT_EQ(count(log, zeroOutside), expected[g].outside) << log;
         EXPECT_EQ(count(log, zeroLost), expected[g].lost) << log;

@@ -9,7 +9,8 @@
  * Steps: event definition data sets (EVENTDATA OUT=, and in KIVEVENTS the
  * DATEKEYDATA OUT= data sets of its date-key list); a VORNAK step reading
  * a date-key data set (DATEKEYDATA IN=) and writing dummy and date-key
- * periods data sets, without and with BY groups.
+ * periods data sets, without and with BY groups; and one writing two dummy
+ * data sets of the same columns.
  */
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -58,6 +59,14 @@ TEST(OutputMemory, EveryFailedAllocationEndsTheStepOrChangesNothing)
         {"VORNAK date keys BY", "PROC VORNAK DATA=g.groups; BY store; ID date INTERVAL=MONTH;"
                                 " DATEKEYDATA IN=t.keys; EVENTDEF both = launch sale; EVENTDUMMY OUT=out.dummy;"
                                 " DATEKEYPERIODS OUT=out.periods; RUN;", 116, true},
+        /* Two dummy data sets (the second named PERIODS, so that both are
+         * compared) of one group's columns held as runs: a ramp that
+         * changes on every row, a level shift, a holiday. */
+        {"VORNAK dummies BY, two data sets", "PROC VORNAK DATA=g.groups; BY store; ID date INTERVAL=MONTH;"
+                                             " EVENTDEF climb = '01JAN2019'd / TYPE=RAMP AFTER=(DURATION=ALL);"
+                                             " EVENTDEF shift = '01JUN2020'd / TYPE=LS AFTER=(DURATION=ALL);"
+                                             " EVENTDEF xmas = christmas; EVENTDUMMY OUT=out.dummy;"
+                                             " EVENTDUMMY OUT=out.periods SUMMARY=total; RUN;", 116, true},
     };
     /* A directory of this run's own: builds of other checkouts may run the
      * same test at the same time. */

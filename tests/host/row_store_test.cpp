@@ -785,7 +785,7 @@ TEST(RowStore, FailuresStopTheMoveAtTheFailingRow)
 
 /* ztoutm: the rows come from memory, each copied into the buffer before
  * the filter sees it; the filter's answers and the write failures act as
- * with a file. */
+ * with a file.  ztoutg's bad arguments and failing maker with ztoutm's. */
 TEST(RowStore, RowsFromMemoryToADataSet)
 {
     enum Filter { None, SkipOdd, StopAtTwo, StampRow };
@@ -863,6 +863,10 @@ TEST(RowStore, RowsFromMemoryToADataSet)
         {"negative count", ztoutm(&unused.handle, &binding.binding, rows.data(), -1, nullptr, 2, buffer.data(), nullptr)},
         {"null buffer", ztoutm(&unused.handle, &binding.binding, rows.data(), 5, nullptr, 2, nullptr, nullptr)},
         {"nvar 0", ztoutm(&unused.handle, &binding.binding, rows.data(), 5, nullptr, 0, buffer.data(), nullptr)},
+        /* ztoutg, whose rows come from a maker. */
+        {"no maker", ztoutg(&unused.handle, &binding.binding, nullptr, 2, buffer.data(), nullptr, nullptr)},
+        {"a maker that fails", ztoutg(&unused.handle, &binding.binding, nullptr, 2, buffer.data(),
+                                      [](void *, int64_t, int64_t, double *) { return 2; }, nullptr)},
     };
     for (const Bad &b : bad) {
         SCOPED_TRACE(b.id);
