@@ -5,6 +5,7 @@
 #include "event/level_merges.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "event/event_rules.h"
 #include "event/event_support.h"
@@ -16,18 +17,37 @@ ZTSEVRepeatedMerge::ZTSEVRepeatedMerge(int rule, double v, MEMORY_OBJECT *scratc
 {
 }
 
+void ZTSEVRepeatedMerge::extend(int64_t count)
+{
+    if (count <= known_) return;
+    count = std::max(count, 2 * known_);
+    fromMissing_ = static_cast<double *>(ztsevGrowArray(scratch_, fromMissing_, known_, count, sizeof(double)));
+    int status = 0;
+    if (known_ == 0) fromMissing_[known_++] = orvMissing();
+    for (; known_ < count; ++known_) {
+        fromMissing_[known_] = ZTSEVValueFromRule(rule_, &status, fromMissing_[known_ - 1], v_);
+        firstAt_.emplace(std::bit_cast<uint64_t>(fromMissing_[known_]), known_);
+    }
+}
+
 double ZTSEVRepeatedMerge::times(double x, int64_t k)
 {
-    int status = 0;
     if (orvIsMissing(x)) {
-        if (k >= known_) {
-            const int64_t count = std::max(k + 1, 2 * known_);
-            fromMissing_ = static_cast<double *>(ztsevGrowArray(scratch_, fromMissing_, known_, count, sizeof(double)));
-            if (known_ == 0) fromMissing_[known_++] = orvMissing();
-            for (; known_ < count; ++known_)
-                fromMissing_[known_] = ZTSEVValueFromRule(rule_, &status, fromMissing_[known_ - 1], v_);
-        }
+        extend(k + 1);
         return fromMissing_[k];
+    }
+    /* x met on the way from a missing value, j merges in: k more merges
+     * give what j + k merges give.  The way is looked along for twice k
+     * merges, no more than merging k times would cost. */
+    auto found = firstAt_.find(std::bit_cast<uint64_t>(x));
+    if (found == firstAt_.end() && known_ <= 2 * k) {
+        extend(2 * k + 1);
+        found = firstAt_.find(std::bit_cast<uint64_t>(x));
+    }
+    if (found != firstAt_.end()) {
+        const int64_t j = found->second;
+        extend(j + k + 1);
+        return fromMissing_[j + k];
     }
     double sum = 0;
     if (rule_ == ZTSEV_RULE_ADD && k > 1 && ztsevExactRepeatedSum(x, v_, k, &sum)) return sum;
@@ -39,6 +59,7 @@ void ZTSEVRepeatedMerge::release()
     ztsevFree(scratch_, fromMissing_);
     fromMissing_ = nullptr;
     known_ = 0;
+    firstAt_.clear();
 }
 
 ZTSEVPendingLevels::ZTSEVPendingLevels(int64_t n, ZTSEVRepeatedMerge *merge, MEMORY_OBJECT *scratch)

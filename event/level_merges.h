@@ -5,7 +5,10 @@
  *
  * Merging v k times one by one gives a value that depends only on the
  * value before and on k; from a missing value it is looked up in a table
- * worked out once.  Under a rule whose merges do not commute (ADD with
+ * worked out once, and so it is from any value met in that table, j
+ * merges in, as the entry j + k.  A series into which only v is merged
+ * holds such values alone: each observation then costs a look-up, and
+ * the table grows to the most merges one observation takes.  Under a rule whose merges do not commute (ADD with
  * sums that are not exact, MULT) a level v must reach an observation in
  * its turn: held levels are counted per observation, and the count an
  * observation has gathered is merged just before another value is merged
@@ -19,6 +22,7 @@
 #define ORV_EVENT_LEVEL_MERGES_H
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "event/event_records.h"
 
@@ -33,11 +37,15 @@ public:
     void release();
 
 private:
+    /* Works out fromMissing_ up to at least count entries. */
+    void extend(int64_t count);
+
     int rule_;
     double v_;
     MEMORY_OBJECT *scratch_;
     double *fromMissing_ = nullptr; /* [k]: v merged k times into a missing value */
     int64_t known_ = 0;             /* entries of fromMissing_ */
+    std::unordered_map<uint64_t, int64_t> firstAt_; /* a present entry's bits: its first index */
 };
 
 class ZTSEVPendingLevels {
