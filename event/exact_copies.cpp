@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "event/event_shapes.h"
-#include "event/shape_pieces.h"
 #include "event/event_support.h"
+#include "event/shape_pieces.h"
 #include "host/missing_values.h"
 #include "host/numeric_utils.h"
 

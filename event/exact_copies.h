@@ -12,8 +12,8 @@
  * and every sum (ADD) or product (MULT) of them and of the value already
  * there stays within 2^53 in magnitude, each merge one by one is exact
  * whatever its order, so the result is the exact sum or product, worked
- * out once per observation.  Otherwise
- * nothing is written and the copies are merged one by one.
+ * out once per observation.  Otherwise nothing is written and the copies
+ * are merged one by one.
  *
  * Exports: ztsevMergeCopiesExactly.
  */

@@ -19,23 +19,30 @@ ZTSEVRepeatedMerge::ZTSEVRepeatedMerge(int rule, double v, MEMORY_OBJECT *scratc
 
 void ZTSEVRepeatedMerge::extend(int64_t count)
 {
-    if (count <= known_) return;
+    if (count <= known_ || still_) return;
     count = std::max(count, 2 * known_);
     fromMissing_ = static_cast<double *>(ztsevGrowArray(scratch_, fromMissing_, known_, count, sizeof(double)));
     int status = 0;
     if (known_ == 0) fromMissing_[known_++] = orvMissing();
     for (; known_ < count; ++known_) {
-        fromMissing_[known_] = ZTSEVValueFromRule(rule_, &status, fromMissing_[known_ - 1], v_);
-        firstAt_.emplace(std::bit_cast<uint64_t>(fromMissing_[known_]), known_);
+        const double next = ZTSEVValueFromRule(rule_, &status, fromMissing_[known_ - 1], v_);
+        /* A merge that changes nothing changes nothing ever after. */
+        still_ = std::bit_cast<uint64_t>(next) == std::bit_cast<uint64_t>(fromMissing_[known_ - 1]);
+        if (still_) break;
+        fromMissing_[known_] = next;
+        firstAt_.emplace(std::bit_cast<uint64_t>(next), known_);
     }
+}
+
+double ZTSEVRepeatedMerge::entry(int64_t i)
+{
+    extend(i + 1);
+    return fromMissing_[std::min(i, known_ - 1)];
 }
 
 double ZTSEVRepeatedMerge::times(double x, int64_t k)
 {
-    if (orvIsMissing(x)) {
-        extend(k + 1);
-        return fromMissing_[k];
-    }
+    if (orvIsMissing(x)) return entry(k);
     /* x met on the way from a missing value, j merges in: k more merges
      * give what j + k merges give.  The way is looked along for twice k
      * merges, no more than merging k times would cost. */
@@ -44,11 +51,7 @@ double ZTSEVRepeatedMerge::times(double x, int64_t k)
         extend(2 * k + 1);
         found = firstAt_.find(std::bit_cast<uint64_t>(x));
     }
-    if (found != firstAt_.end()) {
-        const int64_t j = found->second;
-        extend(j + k + 1);
-        return fromMissing_[j + k];
-    }
+    if (found != firstAt_.end()) return entry(found->second + k);
     double sum = 0;
     if (rule_ == ZTSEV_RULE_ADD && k > 1 && ztsevExactRepeatedSum(x, v_, k, &sum)) return sum;
     return ztsevValueFromRuleTimes(rule_, x, v_, k);
@@ -59,6 +62,7 @@ void ZTSEVRepeatedMerge::release()
     ztsevFree(scratch_, fromMissing_);
     fromMissing_ = nullptr;
     known_ = 0;
+    still_ = false;
     firstAt_.clear();
 }
 

@@ -8,11 +8,12 @@
  * worked out once, and so it is from any value met in that table, j
  * merges in, as the entry j + k.  A series into which only v is merged
  * holds such values alone: each observation then costs a look-up, and
- * the table grows to the most merges one observation takes.  Under a rule whose merges do not commute (ADD with
- * sums that are not exact, MULT) a level v must reach an observation in
- * its turn: held levels are counted per observation, and the count an
- * observation has gathered is merged just before another value is merged
- * into it, or at the end.  Occurrences in time order, whose levels come
+ * the table grows to the most merges one observation takes (or stops
+ * where a merge changes nothing).  Under a rule whose merges do not
+ * commute (ADD with sums that are not exact, MULT) a level v must reach
+ * an observation in its turn: held levels are counted per observation,
+ * and the count an observation has gathered is merged just before another
+ * value is merged into it, or at the end.  Occurrences in time order, whose levels come
  * before the later occurrences' other values at every observation, then
  * cost pieces times a logarithm plus observations.
  *
@@ -37,14 +38,18 @@ public:
     void release();
 
 private:
-    /* Works out fromMissing_ up to at least count entries. */
+    /* Works out fromMissing_ up to at least count entries, or until a
+     * merge changes nothing. */
     void extend(int64_t count);
+    /* v merged i times into a missing value. */
+    double entry(int64_t i);
 
     int rule_;
     double v_;
     MEMORY_OBJECT *scratch_;
     double *fromMissing_ = nullptr; /* [k]: v merged k times into a missing value */
     int64_t known_ = 0;             /* entries of fromMissing_ */
+    bool still_ = false;            /* the last entry stays for every later one */
     std::unordered_map<uint64_t, int64_t> firstAt_; /* a present entry's bits: its first index */
 };
 
