@@ -5,7 +5,9 @@ each with every day of the series as a timing value:
 
   copies.job  the days as a user event v, read through a date key u = v by
               e_add (RULE=ADD), e_mult (RULE=MULT VALUE=2) and e_add3
-              (u u u, RULE=ADD VALUE=5): copies of date keys merged at once;
+              (u u u, RULE=ADD VALUE=5), and through w = v v, which reaches
+              v twice, by w_add (RULE=ADD) and w_mult (RULE=MULT VALUE=-3):
+              date keys written one by one, and copies merged at once;
   levels.job  level shifts on every day, in time order, with VALUE=0.1 and
               VALUE=0.3 under ADD and VALUE=1.0000001 under MULT: held
               levels of fractional values.
@@ -33,6 +35,9 @@ def main():
         out.write("  EVENTDEF e_add = u / RULE=ADD;\n")
         out.write("  EVENTDEF e_mult = u / RULE=MULT VALUE=2;\n")
         out.write("  EVENTDEF e_add3 = u u u / RULE=ADD VALUE=5;\n")
+        out.write("  EVENTDEF w = v v;\n")
+        out.write("  EVENTDEF w_add = w / RULE=ADD;\n")
+        out.write("  EVENTDEF w_mult = w / RULE=MULT VALUE=-3;\n")
         out.write("  EVENTDUMMY OUT=out.copies;\nRUN;\n")
     with open(os.path.join(directory, "levels.job"), "w") as out:
         out.write(head)
