@@ -30,8 +30,22 @@ void ZTSEVRepeatedMerge::extend(int64_t count)
         still_ = std::bit_cast<uint64_t>(next) == std::bit_cast<uint64_t>(fromMissing_[known_ - 1]);
         if (still_) break;
         fromMissing_[known_] = next;
-        firstAt_.emplace(std::bit_cast<uint64_t>(next), known_);
     }
+}
+
+int64_t ZTSEVRepeatedMerge::wayIndex(double x, int64_t most)
+{
+    const auto bits = std::bit_cast<uint64_t>(x);
+    if (const auto found = firstAt_.find(bits); found != firstAt_.end()) return found->second;
+    /* Entries are indexed only as far as a look-up needs them: where the
+     * values lie a few merges in, a few entries. */
+    extend(most);
+    for (; indexed_ < std::min(most, known_); ++indexed_) {
+        const auto at = std::bit_cast<uint64_t>(fromMissing_[indexed_]);
+        firstAt_.emplace(at, indexed_);
+        if (at == bits) return indexed_++;
+    }
+    return -1;
 }
 
 double ZTSEVRepeatedMerge::entry(int64_t i)
@@ -46,12 +60,8 @@ double ZTSEVRepeatedMerge::times(double x, int64_t k)
     /* x met on the way from a missing value, j merges in: k more merges
      * give what j + k merges give.  The way is looked along for twice k
      * merges, no more than merging k times would cost. */
-    auto found = firstAt_.find(std::bit_cast<uint64_t>(x));
-    if (found == firstAt_.end() && known_ <= 2 * k) {
-        extend(2 * k + 1);
-        found = firstAt_.find(std::bit_cast<uint64_t>(x));
-    }
-    if (found != firstAt_.end()) return entry(found->second + k);
+    const int64_t j = wayIndex(x, 2 * k + 1);
+    if (j >= 0) return entry(j + k);
     double sum = 0;
     if (rule_ == ZTSEV_RULE_ADD && k > 1 && ztsevExactRepeatedSum(x, v_, k, &sum)) return sum;
     return ztsevValueFromRuleTimes(rule_, x, v_, k);
@@ -63,6 +73,7 @@ void ZTSEVRepeatedMerge::release()
     fromMissing_ = nullptr;
     known_ = 0;
     still_ = false;
+    indexed_ = 0;
     firstAt_.clear();
 }
 

@@ -9,7 +9,8 @@
  * merges in, as the entry j + k.  A series into which only v is merged
  * holds such values alone: each observation then costs a look-up, and
  * the table grows to the most merges one observation takes (or stops
- * where a merge changes nothing).  Under a rule whose merges do not
+ * where a merge changes nothing); its entries are indexed by value only
+ * as far as a look-up has needed.  Under a rule whose merges do not
  * commute (ADD with sums that are not exact, MULT) a level v must reach
  * an observation in its turn: held levels are counted per observation,
  * and the count an observation has gathered is merged just before another
@@ -43,6 +44,9 @@ private:
     void extend(int64_t count);
     /* v merged i times into a missing value. */
     double entry(int64_t i);
+    /* The first i with entry(i) == x (bit for bit) among the entries
+     * indexed so far and the first `most`; -1 when there is none. */
+    int64_t wayIndex(double x, int64_t most);
 
     int rule_;
     double v_;
@@ -50,7 +54,8 @@ private:
     double *fromMissing_ = nullptr; /* [k]: v merged k times into a missing value */
     int64_t known_ = 0;             /* entries of fromMissing_ */
     bool still_ = false;            /* the last entry stays for every later one */
-    std::unordered_map<uint64_t, int64_t> firstAt_; /* a present entry's bits: its first index */
+    int64_t indexed_ = 0;           /* entries [0, indexed_) are in firstAt_ */
+    std::unordered_map<uint64_t, int64_t> firstAt_; /* an entry's bits: its first index */
 };
 
 class ZTSEVPendingLevels {
