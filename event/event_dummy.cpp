@@ -64,14 +64,26 @@ struct AndFold {
     }
 };
 
+/* True when an expansion inside node is reached by two paths from it
+ * (seen holds those met so far).  Only then can the paths to an
+ * occurrence outnumber the occurrences that the expansions list, and
+ * counting its copies pay. */
+bool sharesExpansions(const ZTSEVKeyExpansion::Node *node, std::unordered_set<const ZTSEVKeyExpansion::Node *> &seen)
+{
+    for (const auto &[position, inner] : node->inserts)
+        if (!seen.insert(inner).second || sharesExpansions(inner, seen)) return true;
+    return false;
+}
+
 /* True when the occurrences of a key that shares user events (ADD, MULT)
  * are merged all at once into values (exact_copies.h). */
 bool mergedAtOnce(const ZTSEV_EVENT *event, const ZTSEV_EVENT *user, const ZTSEV_SERIES *series,
                   ZTSEVKeyExpansion &expansion, const ZTSEVKeyExpansion::Node *occurrences, double *values,
                   MEMORY_OBJECT *scratch)
 {
+    std::unordered_set<const ZTSEVKeyExpansion::Node *> seen;
     std::vector<ZTSEV_REPEATED> copies;
-    return !occurrences->inserts.empty() && expansion.copies(occurrences, &copies) &&
+    return sharesExpansions(occurrences, seen) && expansion.copies(occurrences, &copies) &&
            ztsevMergeCopiesExactly(event, user, series, copies, values, scratch);
 }
 

@@ -4,10 +4,12 @@
  */
 #include "event/exact_copies.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "event/event_shapes.h"
 #include "event/event_support.h"
+#include "event/shape_pieces.h"
 #include "host/missing_values.h"
 #include "host/numeric_utils.h"
 
@@ -32,7 +34,7 @@ struct Merged {
 };
 
 /* Adds `copies` copies of the whole number s; false when not exact. */
-bool merge(Merged &m, int rule, double s, int64_t copies)
+bool merge(Merged &m, int rule, double s, __int128 copies)
 {
     if (!wholeWithinLimit(s)) return false;
     const __int128 term = __int128(s);
@@ -48,7 +50,7 @@ bool merge(Merged &m, int rule, double s, int64_t copies)
         return true;
     }
     if (term < 0 && copies % 2 != 0) m.negative = !m.negative;
-    for (int64_t k = 0; size != 1 && k < copies; ++k) {
+    for (__int128 k = 0; size != 1 && k < copies; ++k) {
         m.size *= size;
         if (m.size > kExactLimit) return false;
     }
@@ -82,6 +84,76 @@ bool result(const Merged &m, int rule, double before, double *out)
     return true;
 }
 
+/* The pulse occurrences' copies counted per observation as n + 1 changes
+ * (zeros on entry): the copies of every occurrence over its range.  False
+ * when an occurrence alone gives a non-zero status. */
+bool countPulses(const ZTSEV_EVENT *event, const ZTSEV_EVENT *key, const ZTSEV_SERIES *series,
+                 const std::vector<ZTSEV_REPEATED> &occurrences, std::vector<__int128> &changes)
+{
+    const int64_t n = series->count;
+    int written = 0;
+    bool any = false;
+    for (const ZTSEV_REPEATED &repeated : occurrences) {
+        int64_t lo = 0, hi = -1;
+        const ZTSEV_OCCURRENCE &o = repeated.occurrence;
+        if (ztsevPulseRange(o.value, o.kind, event, key, series, &lo, &hi) != 0) return false;
+        lo = std::max<int64_t>(lo, 0);
+        hi = std::min(hi, n - 1);
+        if (lo > hi) continue;
+        any = true;
+        changes[size_t(lo)] += repeated.copies;
+        changes[size_t(hi + 1)] -= repeated.copies;
+    }
+    /* Every observation an occurrence covers takes v into a missing value
+     * alone, with one status for all. */
+    double alone = orvMissing();
+    if (any) ztsevPut(&alone, 0, event->effective.rule, event->effective.value, &written);
+    return written == 0;
+}
+
+/* The values a POINT or LS event's copies give, into out (values where
+ * untouched): v merged at each observation as many times as copies cover
+ * it.  False when an occurrence fails alone or a merge is not exact. */
+bool mergePulses(const ZTSEV_EVENT *event, const ZTSEV_EVENT *key, const ZTSEV_SERIES *series,
+                 const std::vector<ZTSEV_REPEATED> &occurrences, const double *values, double *out)
+{
+    const int rule = event->effective.rule;
+    const double v = event->effective.value;
+    const int64_t n = series->count;
+    std::vector<__int128> changes(size_t(n) + 1);
+    bool exact = countPulses(event, key, series, occurrences, changes);
+    __int128 covers = 0;
+    for (int64_t i = 0; exact && i < n; ++i) {
+        covers += changes[size_t(i)];
+        Merged m{.size = rule == ZTSEV_RULE_MULT ? 1 : 0};
+        /* A missing v leaves each observation as it was. */
+        if (covers != 0 && !orvIsMissing(v)) exact = merge(m, rule, v, covers);
+        exact = exact && result(m, rule, values[i], &out[i]);
+    }
+    return exact;
+}
+
+/* The values the copies of any other shape give, into out: each distinct
+ * occurrence is laid out alone over the whole series, and its copies
+ * merged at every observation it writes.  False as for mergePulses. */
+bool mergeLaidOut(const ZTSEV_EVENT *event, const ZTSEV_EVENT *key, const ZTSEV_SERIES *series,
+                  const std::vector<ZTSEV_REPEATED> &occurrences, const double *values, double *out)
+{
+    const int rule = event->effective.rule;
+    const int64_t n = series->count;
+    std::vector<Merged> merged(static_cast<size_t>(n), Merged{.size = rule == ZTSEV_RULE_MULT ? 1 : 0});
+    for (const ZTSEV_REPEATED &repeated : occurrences) {
+        vzfdl(out, n, orvMissing());
+        if (ZTSEVDate2Shape(repeated.occurrence.value, repeated.occurrence.kind, event, key, series, out) != 0)
+            return false;
+        for (int64_t i = 0; i < n; ++i)
+            if (!orvIsMissing(out[i]) && !merge(merged[size_t(i)], rule, out[i], repeated.copies)) return false;
+    }
+    for (int64_t i = 0; i < n; ++i)
+        if (!result(merged[size_t(i)], rule, values[i], &out[i])) return false;
+    return true;
+}
+
 }  // namespace
 
 bool ztsevMergeCopiesExactly(const ZTSEV_EVENT *event, const ZTSEV_EVENT *key, const ZTSEV_SERIES *series,
@@ -90,24 +162,15 @@ bool ztsevMergeCopiesExactly(const ZTSEV_EVENT *event, const ZTSEV_EVENT *key, c
     const int rule = event->effective.rule;
     if (rule != ZTSEV_RULE_ADD && rule != ZTSEV_RULE_MULT) return false;
     const int64_t n = series->count;
-    auto *alone = static_cast<double *>(ztsevAllocArray(scratch, n, sizeof(double)));
-    std::vector<Merged> merged(static_cast<size_t>(n), Merged{.size = rule == ZTSEV_RULE_MULT ? 1 : 0});
-    bool exact = true;
-    for (size_t o = 0; exact && o < occurrences.size(); ++o) {
-        const ZTSEV_REPEATED &repeated = occurrences[o];
-        vzfdl(alone, n, orvMissing());
-        if (ZTSEVDate2Shape(repeated.occurrence.value, repeated.occurrence.kind, event, key, series, alone) != 0) {
-            exact = false;
-            break;
-        }
-        for (int64_t i = 0; exact && i < n; ++i)
-            if (!orvIsMissing(alone[i])) exact = merge(merged[size_t(i)], rule, alone[i], repeated.copies);
-    }
-    /* The results go to `alone` first, so that values stay untouched
+    const int type = event->effective.type;
+    /* The results go to `merged` first, so that values stay untouched
      * unless every one is exact. */
-    for (int64_t i = 0; exact && i < n; ++i) exact = result(merged[size_t(i)], rule, values[i], &alone[i]);
+    auto *merged = static_cast<double *>(ztsevAllocArray(scratch, n, sizeof(double)));
+    const bool exact = type == ZTSEV_TYPE_POINT || type == ZTSEV_TYPE_LS
+                           ? mergePulses(event, key, series, occurrences, values, merged)
+                           : mergeLaidOut(event, key, series, occurrences, values, merged);
     if (exact)
-        for (int64_t i = 0; i < n; ++i) values[i] = alone[i];
-    ztsevFree(scratch, alone);
+        for (int64_t i = 0; i < n; ++i) values[i] = merged[i];
+    ztsevFree(scratch, merged);
     return exact;
 }

@@ -3,13 +3,17 @@
  * many paths) merged by ADD or MULT all at once, where merging every copy
  * one by one would be exact.
  *
- * Each distinct occurrence is laid out once, alone; at every observation
- * its copies merge the value it writes there as many times as they are.
- * When every value is a whole number and every sum (ADD) or product (MULT)
- * of them and of the value already there stays within 2^53 in magnitude,
- * each merge one by one is exact whatever its order, so the result is the
- * exact sum or product, worked out once per observation.  Otherwise
- * nothing is written and the copies are merged one by one.
+ * The copies of POINT and LS occurrences, which write the event's value v
+ * over a range, are counted per observation: v merged there as many times
+ * as copies cover it, at a cost of occurrences plus observations.  Each
+ * distinct occurrence of another shape is laid out once, alone, over the
+ * whole series; at every observation its copies merge the value it writes
+ * there as many times as they are.  When every value is a whole number
+ * and every sum (ADD) or product (MULT) of them and of the value already
+ * there stays within 2^53 in magnitude, each merge one by one is exact
+ * whatever its order, so the result is the exact sum or product, worked
+ * out once per observation.  Otherwise nothing is written and the copies
+ * are merged one by one.
  *
  * Exports: ztsevMergeCopiesExactly.
  */

@@ -5,6 +5,7 @@
 #include "event/level_merges.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "event/event_rules.h"
 #include "event/event_support.h"
@@ -16,19 +17,51 @@ ZTSEVRepeatedMerge::ZTSEVRepeatedMerge(int rule, double v, MEMORY_OBJECT *scratc
 {
 }
 
+void ZTSEVRepeatedMerge::extend(int64_t count)
+{
+    if (count <= known_ || still_) return;
+    count = std::max(count, 2 * known_);
+    fromMissing_ = static_cast<double *>(ztsevGrowArray(scratch_, fromMissing_, known_, count, sizeof(double)));
+    int status = 0;
+    if (known_ == 0) fromMissing_[known_++] = orvMissing();
+    for (; known_ < count; ++known_) {
+        const double next = ZTSEVValueFromRule(rule_, &status, fromMissing_[known_ - 1], v_);
+        /* A merge that changes nothing changes nothing ever after. */
+        still_ = std::bit_cast<uint64_t>(next) == std::bit_cast<uint64_t>(fromMissing_[known_ - 1]);
+        if (still_) break;
+        fromMissing_[known_] = next;
+    }
+}
+
+int64_t ZTSEVRepeatedMerge::wayIndex(double x, int64_t most)
+{
+    const auto bits = std::bit_cast<uint64_t>(x);
+    if (const auto found = firstAt_.find(bits); found != firstAt_.end()) return found->second;
+    /* Entries are indexed only as far as a look-up needs them: where the
+     * values lie a few merges in, a few entries. */
+    extend(most);
+    for (; indexed_ < std::min(most, known_); ++indexed_) {
+        const auto at = std::bit_cast<uint64_t>(fromMissing_[indexed_]);
+        firstAt_.emplace(at, indexed_);
+        if (at == bits) return indexed_++;
+    }
+    return -1;
+}
+
+double ZTSEVRepeatedMerge::entry(int64_t i)
+{
+    extend(i + 1);
+    return fromMissing_[std::min(i, known_ - 1)];
+}
+
 double ZTSEVRepeatedMerge::times(double x, int64_t k)
 {
-    int status = 0;
-    if (orvIsMissing(x)) {
-        if (k >= known_) {
-            const int64_t count = std::max(k + 1, 2 * known_);
-            fromMissing_ = static_cast<double *>(ztsevGrowArray(scratch_, fromMissing_, known_, count, sizeof(double)));
-            if (known_ == 0) fromMissing_[known_++] = orvMissing();
-            for (; known_ < count; ++known_)
-                fromMissing_[known_] = ZTSEVValueFromRule(rule_, &status, fromMissing_[known_ - 1], v_);
-        }
-        return fromMissing_[k];
-    }
+    if (orvIsMissing(x)) return entry(k);
+    /* x met on the way from a missing value, j merges in: k more merges
+     * give what j + k merges give.  The way is looked along for twice k
+     * merges, no more than merging k times would cost. */
+    const int64_t j = wayIndex(x, 2 * k + 1);
+    if (j >= 0) return entry(j + k);
     double sum = 0;
     if (rule_ == ZTSEV_RULE_ADD && k > 1 && ztsevExactRepeatedSum(x, v_, k, &sum)) return sum;
     return ztsevValueFromRuleTimes(rule_, x, v_, k);
@@ -39,6 +72,9 @@ void ZTSEVRepeatedMerge::release()
     ztsevFree(scratch_, fromMissing_);
     fromMissing_ = nullptr;
     known_ = 0;
+    still_ = false;
+    indexed_ = 0;
+    firstAt_.clear();
 }
 
 ZTSEVPendingLevels::ZTSEVPendingLevels(int64_t n, ZTSEVRepeatedMerge *merge, MEMORY_OBJECT *scratch)

@@ -243,6 +243,8 @@ TEST(EventShapes, ManyOccurrencesAsWrittenOneByOne)
     std::vector<double> occurrences = {40, 3, 40, 150, 299, -20, 310, 1, 77, 200, 200, 120, 5, 260};
     for (double obs = 10; obs <= 290; obs += 3) occurrences.push_back(obs);
     const size_t firstBatch = occurrences.size() / 2;
+    std::vector<double> inOrder(300);
+    for (size_t k = 0; k < inOrder.size(); ++k) inOrder[k] = double(k + 1);
     struct Case {
         const char *id;
         int type, rule;
@@ -300,6 +302,10 @@ TEST(EventShapes, ManyOccurrencesAsWrittenOneByOne)
         /* Products of many -1e-200 underflow to 0: held levels merged
          * many times stay +0, as one merge after another leaves them. */
         {"ls-mult-underflow", LS, MULT, -1e-200, 1, 0, G, G},
+        /* Every observation in order: levels merged from where the first
+         * occurrences left each observation. */
+        {"ls-add-three-tenths-in-order", LS, ADD, 0.3, 1, 0, G, G, 0.5, inOrder},
+        {"ls-mult-fraction-in-order", LS, MULT, 1.0000001, 1, 0, G, G, 0.5, inOrder},
     };
     for (const Case &c : cases) {
         ZTSEV_EVENT event = shapedEvent(c.type, c.value, c.before, c.after, c.slopeBefore, c.slopeAfter);
