@@ -1,0 +1,168 @@
+/*
+ * locks.cpp - the writers' lock, the bounded directory locks and held
+ * temporary files (platform/dataset/commit/locks.h).
+ */
+#include "platform/dataset/commit/locks.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "platform/regular_file.h"
+
+namespace orvhost {
+
+namespace {
+
+constexpr char kLockFile[] = ".orv.lock";
+constexpr int kDefaultWaitMilliseconds = 30000;
+constexpr int kNoteAfterMilliseconds = 1000;
+int waitMilliseconds = kDefaultWaitMilliseconds;
+void (*waitHook)() = nullptr;
+
+bool noLocksHere(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == EINVAL; }
+
+/* The lock file's mode: that of a data file, readable only by the classes
+ * that may write it. */
+mode_t lockFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode_t mode = 0666 & ~mask;
+    if ((mode & 020) == 0) mode &= ~mode_t(040);
+    if ((mode & 002) == 0) mode &= ~mode_t(004);
+    return mode;
+}
+
+/* Tries op until it succeeds or the bound passes (unbounded: no end),
+ * calling note once a second into the wait (sooner for a short bound).  op
+ * returns 0, or -1 with errno. */
+template <typename Op>
+bool waitFor(Op op, bool bounded, const std::string &library, const WaitNote &note)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const auto bound = std::chrono::milliseconds(waitMilliseconds);
+    const auto noteAfter = std::chrono::milliseconds(std::min(kNoteAfterMilliseconds, waitMilliseconds / 2));
+    bool noted = false;
+    for (auto pause = std::chrono::microseconds(200);; pause = std::min(pause * 2, decltype(pause)(20000))) {
+        if (op() == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
+        if (pause.count() == 200 && waitHook != nullptr) waitHook();
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (bounded && waited >= bound) return false;
+        if (!noted && waited >= noteAfter && note) {
+            note(library, bounded ? (waitMilliseconds + 999) / 1000 : 0);
+            noted = true;
+        }
+        std::this_thread::sleep_for(pause);
+    }
+}
+
+}  // namespace
+
+WriterLock::~WriterLock()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
+WriterLock::WriterLock(WriterLock &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+WriterLock &WriterLock::operator=(WriterLock &&other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+bool WriterLock::take(int directoryFd, const std::string &library, const WaitNote &note, bool bounded)
+{
+    if (fd_ < 0) {
+        fd_ = ::openat(directoryFd, kLockFile, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, lockFileMode());
+        if (fd_ < 0) return false;
+    }
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_len = 1;
+    const bool held = waitFor([&] { return ::fcntl(fd_, F_OFD_SETLK, &lock); }, bounded, library, note);
+    if (!held) {
+        const int saved = errno;
+        ::close(fd_);
+        fd_ = -1;
+        errno = saved;
+    }
+    return held;
+}
+
+bool WriterLock::tryTake(int directoryFd)
+{
+    fd_ = ::openat(directoryFd, kLockFile, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, lockFileMode());
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_len = 1;
+    if (fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &lock) == 0) return true;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    return false;
+}
+
+bool lockDirectory(int fd, int operation, const std::string &library, const WaitNote &note)
+{
+    return waitFor([&] { return ::flock(fd, operation | LOCK_NB); }, true, library, note);
+}
+
+void unlockDirectory(int fd) { ::flock(fd, LOCK_UN); }
+
+void setLockWaitForTests(int milliseconds, void (*hook)())
+{
+    waitMilliseconds = milliseconds < 0 ? kDefaultWaitMilliseconds : milliseconds;
+    waitHook = hook;
+}
+
+int makeHeldTemporary(const std::string &target, std::string &temporary, int *held)
+{
+    *held = -1;
+    temporary = directoryOf(target) + "/." + fileOf(target) + kTemporaryMark + "XXXXXX";
+    /* Shared, so that a run removing the temporaries of gone writers (which
+     * holds it exclusively) never finds this one before it is held. */
+    const int directory = ::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) return -1;
+    const bool locked = lockDirectory(directory, LOCK_SH, {}, {});
+    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    /* A lock of its own open file: the writer's descriptor is closed once
+     * the rows are written out, and the file stays held until the commit. */
+    if (fd >= 0) *held = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0 && (*held < 0 || (::flock(*held, LOCK_EX | LOCK_NB) != 0 && !noLocksHere(errno)))) {
+        const int saved = errno;
+        if (*held >= 0) ::close(*held);
+        *held = -1;
+        ::unlink(temporary.c_str());
+        ::close(fd);
+        fd = -1;
+        errno = saved;
+    }
+    if (locked) unlockDirectory(directory);
+    ::close(directory);
+    return fd;
+}
+
+bool isHeldByItsWriter(int directoryFd, const char *name)
+{
+    const int fd = ::openat(directoryFd, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return true;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
+}  // namespace orvhost
