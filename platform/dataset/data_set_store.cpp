@@ -255,7 +255,7 @@ void DataSetStore::repairLibrary(int directoryFd, const std::string &directory)
     if (!hasRecords(directoryFd) || ::faccessat(directoryFd, ".", W_OK, AT_EACCESS) != 0) return;
     WriterLock lock;
     RepairNotes notes;
-    if (lock.take(directoryFd, directory, waitNote(), true))
+    if (lock.take(directoryFd, Wait::Bounded, directory, waitNote()))
         repairDirectory(directoryFd, directory, notes);
     noteRepairs(notes);
 }

@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
-#include <utility>
 
 #include "platform/regular_file.h"
 
@@ -27,8 +26,6 @@ constexpr int kNoteAfterMilliseconds = 1000;
 int waitMilliseconds = kDefaultWaitMilliseconds;
 void (*waitHook)() = nullptr;
 
-bool noLocksHere(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == EINVAL; }
-
 /* The lock file's mode: that of a data file, readable only by the classes
  * that may write it. */
 mode_t lockFileMode()
@@ -41,11 +38,10 @@ mode_t lockFileMode()
     return mode;
 }
 
-/* Tries op until it succeeds or the bound passes (unbounded: no end),
- * calling note once a second into the wait (sooner for a short bound).  op
- * returns 0, or -1 with errno. */
+/* Tries op until it succeeds or the wait ends, calling note once a second
+ * into it (sooner for a short bound).  op returns 0, or -1 with errno. */
 template <typename Op>
-bool waitFor(Op op, bool bounded, const std::string &library, const WaitNote &note)
+bool waitFor(Op op, Wait wait, const std::string &library, const WaitNote &note)
 {
     const auto start = std::chrono::steady_clock::now();
     const auto bound = std::chrono::milliseconds(waitMilliseconds);
@@ -53,12 +49,13 @@ bool waitFor(Op op, bool bounded, const std::string &library, const WaitNote &no
     bool noted = false;
     for (auto pause = std::chrono::microseconds(200);; pause = std::min(pause * 2, decltype(pause)(20000))) {
         if (op() == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
+        if ((errno != EWOULDBLOCK && errno != EAGAIN && errno != EACCES && errno != EINTR) || wait == Wait::None)
+            return false;
         if (pause.count() == 200 && waitHook != nullptr) waitHook();
         const auto waited = std::chrono::steady_clock::now() - start;
-        if (bounded && waited >= bound) return false;
+        if (wait == Wait::Bounded && waited >= bound) return false;
         if (!noted && waited >= noteAfter && note) {
-            note(library, bounded ? (waitMilliseconds + 999) / 1000 : 0);
+            note(library, wait == Wait::Bounded ? (waitMilliseconds + 999) / 1000 : 0);
             noted = true;
         }
         std::this_thread::sleep_for(pause);
@@ -72,53 +69,23 @@ WriterLock::~WriterLock()
     if (fd_ >= 0) ::close(fd_);
 }
 
-WriterLock::WriterLock(WriterLock &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-WriterLock &WriterLock::operator=(WriterLock &&other) noexcept
+bool WriterLock::take(int directoryFd, Wait wait, const std::string &library, const WaitNote &note)
 {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-bool WriterLock::take(int directoryFd, const std::string &library, const WaitNote &note, bool bounded)
-{
-    if (fd_ < 0) {
-        fd_ = ::openat(directoryFd, kLockFile, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, lockFileMode());
-        if (fd_ < 0) return false;
-    }
+    if (fd_ < 0) fd_ = ::openat(directoryFd, kLockFile, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, lockFileMode());
     struct flock lock {};
     lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
     lock.l_len = 1;
-    const bool held = waitFor([&] { return ::fcntl(fd_, F_OFD_SETLK, &lock); }, bounded, library, note);
-    if (!held) {
-        const int saved = errno;
-        ::close(fd_);
-        fd_ = -1;
-        errno = saved;
-    }
-    return held;
-}
-
-bool WriterLock::tryTake(int directoryFd)
-{
-    fd_ = ::openat(directoryFd, kLockFile, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, lockFileMode());
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_len = 1;
-    if (fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &lock) == 0) return true;
+    if (fd_ >= 0 && waitFor([&] { return ::fcntl(fd_, F_OFD_SETLK, &lock); }, wait, library, note)) return true;
+    const int saved = errno;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    errno = saved;
     return false;
 }
 
 bool lockDirectory(int fd, int operation, const std::string &library, const WaitNote &note)
 {
-    return waitFor([&] { return ::flock(fd, operation | LOCK_NB); }, true, library, note);
+    return waitFor([&] { return ::flock(fd, operation | LOCK_NB); }, Wait::Bounded, library, note);
 }
 
 void unlockDirectory(int fd) { ::flock(fd, LOCK_UN); }
@@ -142,7 +109,7 @@ int makeHeldTemporary(const std::string &target, std::string &temporary, int *he
     /* A lock of its own open file: the writer's descriptor is closed once
      * the rows are written out, and the file stays held until the commit. */
     if (fd >= 0) *held = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd >= 0 && (*held < 0 || (::flock(*held, LOCK_EX | LOCK_NB) != 0 && !noLocksHere(errno)))) {
+    if (fd >= 0 && (*held < 0 || (::flock(*held, LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK && errno != EOPNOTSUPP))) {
         const int saved = errno;
         if (*held >= 0) ::close(*held);
         *held = -1;

@@ -20,7 +20,7 @@
  * no user file bears, made under the shared directory lock and held locked
  * (flock) by its writer until it is put in place or removed.
  *
- * Exports: WaitNote, class WriterLock, lockDirectory, unlockDirectory,
+ * Exports: WaitNote, enum Wait, class WriterLock, lockDirectory, unlockDirectory,
  * setLockWaitForTests, makeHeldTemporary, isHeldByItsWriter,
  * kTemporaryMark.
  */
@@ -39,6 +39,10 @@ constexpr char kTemporaryMark[] = ".orvtmp-";
  * path, and the most seconds the wait lasts (0: until the lock is free). */
 using WaitNote = std::function<void(const std::string &library, int seconds)>;
 
+/* How long a lock is waited for: not at all, at most the bound of the
+ * bounded waits (30 s), or until it is free. */
+enum class Wait { None, Bounded, Unbounded };
+
 /* The writers' lock of one library directory, held while the object lives. */
 class WriterLock {
 public:
@@ -46,17 +50,12 @@ public:
     ~WriterLock();
     WriterLock(const WriterLock &) = delete;
     WriterLock &operator=(const WriterLock &) = delete;
-    WriterLock(WriterLock &&other) noexcept;
-    WriterLock &operator=(WriterLock &&other) noexcept;
 
     /* Takes the lock of the directory open at directoryFd (named library in
-     * notes), waiting for it (bounded: at most the bound of the directory
-     * waits).  True when held; false when the bound passed or this run
+     * notes).  True when held; false when the wait ended first or this run
      * cannot take it: no locks on the file system, or the lock file cannot
      * be opened for writing (errno tells). */
-    bool take(int directoryFd, const std::string &library, const WaitNote &note, bool bounded = false);
-    /* Takes it only when it is free at once.  True when held. */
-    bool tryTake(int directoryFd);
+    bool take(int directoryFd, Wait wait, const std::string &library = {}, const WaitNote &note = {});
 
 private:
     int fd_ = -1;

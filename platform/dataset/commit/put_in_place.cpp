@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <deque>
+#include <filesystem>
 #include <utility>
 
 #include "platform/dataset/file_writes.h"
@@ -71,11 +73,6 @@ struct Directory {
     bool locked = false, readersLocked = false;
     CommitRecord record;
     std::string recordName; /* "" until written */
-    Directory() = default;
-    Directory(Directory &&other) noexcept
-        : fd(std::exchange(other.fd, -1)), path(std::move(other.path)), real(std::move(other.real)), info(other.info),
-          lock(std::move(other.lock)), locked(other.locked), readersLocked(other.readersLocked),
-          record(std::move(other.record)), recordName(std::move(other.recordName)) {}
     ~Directory()
     {
         if (readersLocked) unlockDirectory(fd);
@@ -86,22 +83,7 @@ struct Directory {
 /* The path of directory `to` relative to directory `from` (both real). */
 std::string relativePath(const std::string &from, const std::string &to)
 {
-    auto parts = [](const std::string &path) {
-        std::vector<std::string> list;
-        for (size_t at = 1; at <= path.size();) {
-            size_t end = std::min(path.find('/', at), path.size());
-            if (end > at) list.push_back(path.substr(at, end - at));
-            at = end + 1;
-        }
-        return list;
-    };
-    const std::vector<std::string> a = parts(from), b = parts(to);
-    size_t common = 0;
-    while (common < a.size() && common < b.size() && a[common] == b[common]) ++common;
-    std::string relative;
-    for (size_t i = common; i < a.size(); ++i) relative += relative.empty() ? ".." : "/..";
-    for (size_t i = common; i < b.size(); ++i) relative += (relative.empty() ? "" : "/") + b[i];
-    return relative.empty() ? "." : relative;
+    return std::filesystem::path(to).lexically_relative(from).string();
 }
 
 std::string newCommitId()
@@ -151,40 +133,35 @@ bool putFilesInPlace(const std::vector<CommitFile> &files, std::string &error, R
 
     /* Everything that can be known before a change: the directories and
      * the kinds of the files in place. */
-    std::vector<Directory> directories;
-    std::vector<size_t> directoryOfFile;
+    std::deque<Directory> directories;
+    std::vector<Directory *> directoryOfFile;
     for (const CommitFile &file : files) {
-        Directory directory;
+        Directory &directory = directories.emplace_back();
         directory.path = directoryOf(file.final);
         directory.fd = ::open(directory.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         char real[PATH_MAX];
         if (directory.fd < 0 || ::fstat(directory.fd, &directory.info) != 0 || ::realpath(directory.path.c_str(), real) == nullptr)
             return fail(file.final, std::strerror(errno));
         directory.real = real;
-        auto same = std::find_if(directories.begin(), directories.end(), [&](const Directory &other) {
+        auto same = std::find_if(directories.begin(), directories.end() - 1, [&](const Directory &other) {
             return other.info.st_dev == directory.info.st_dev && other.info.st_ino == directory.info.st_ino;
         });
-        directoryOfFile.push_back(size_t(same - directories.begin()));
-        if (same == directories.end()) directories.push_back(std::move(directory));
+        directoryOfFile.push_back(&*same);
+        if (same != directories.end() - 1) directories.pop_back();
         struct stat info {};
-        if (::fstatat(directories[directoryOfFile.back()].fd, fileOf(file.final).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (::fstatat(directoryOfFile.back()->fd, fileOf(file.final).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
             !S_ISREG(info.st_mode))
             return fail(file.final, std::string("it is ") + fileKindName(info.st_mode));
     }
 
     /* Commits into these directories wait here for each other; then the
      * commits stopped runs left are finished. */
-    std::vector<size_t> order(directories.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const struct stat &x = directories[a].info, &y = directories[b].info;
-        return x.st_dev != y.st_dev ? x.st_dev < y.st_dev : x.st_ino < y.st_ino;
+    std::vector<Directory *> order;
+    for (Directory &directory : directories) order.push_back(&directory);
+    std::sort(order.begin(), order.end(), [](const Directory *a, const Directory *b) {
+        return a->info.st_dev != b->info.st_dev ? a->info.st_dev < b->info.st_dev : a->info.st_ino < b->info.st_ino;
     });
-    bool allLocked = true;
-    for (size_t i : order) {
-        directories[i].locked = directories[i].lock.take(directories[i].fd, directories[i].path, note);
-        allLocked = allLocked && directories[i].locked;
-    }
+    for (Directory *directory : order) directory->locked = directory->lock.take(directory->fd, Wait::Unbounded, directory->path, note);
     HeldSignals held;
     changeCount = 0;
     for (Directory &directory : directories)
@@ -195,9 +172,9 @@ bool putFilesInPlace(const std::vector<CommitFile> &files, std::string &error, R
     const std::string id = newCommitId();
     const uid_t owner = ::geteuid();
     Directory &first = directories.front();
-    std::vector<std::pair<size_t, CommitEntry *>> entries;
+    std::vector<std::pair<Directory *, CommitEntry *>> entries;
     for (size_t i = 0; i < files.size(); ++i) {
-        Directory &directory = directories[directoryOfFile[i]];
+        Directory &directory = *directoryOfFile[i];
         CommitEntry entry{fileOf(files[i].final), fileOf(files[i].temporary), {}, {}, {}};
         if (!identifyAt(directory.fd, entry.temporary, true, entry.made) || entry.made.owner != owner)
             return fail(files[i].final, std::string("its new version cannot be read (") + std::strerror(errno) + ")");
@@ -218,7 +195,7 @@ bool putFilesInPlace(const std::vector<CommitFile> &files, std::string &error, R
             directory.record.primaryDirectory = relativePath(directory.real, first.real);
             first.record.secondaries.push_back(relativePath(first.real, directory.real));
         }
-        for (CommitEntry &entry : directory.record.entries) entries.push_back({size_t(&directory - directories.data()), &entry});
+        for (CommitEntry &entry : directory.record.entries) entries.push_back({&directory, &entry});
     }
     for (Directory &directory : directories) {
         const std::string name = recordName(id, directory.record.primary ? RecordState::Open : RecordState::Part);
@@ -238,7 +215,8 @@ bool putFilesInPlace(const std::vector<CommitFile> &files, std::string &error, R
     /* From here a stopped run is finished or undone by the next run in a
      * directory; a failure is undone at once. */
     auto removeRecords = [&] {
-        for (size_t i = directories.size(); i-- > 0;) ::unlinkat(directories[i].fd, directories[i].recordName.c_str(), 0);
+        for (auto directory = directories.rbegin(); directory != directories.rend(); ++directory)
+            ::unlinkat(directory->fd, directory->recordName.c_str(), 0);
     };
     auto undo = [&](const std::string &final, const std::string &cause) {
         const std::string back = recordName(id, RecordState::Back);
@@ -253,13 +231,13 @@ bool putFilesInPlace(const std::vector<CommitFile> &files, std::string &error, R
         return fail(final, cause);
     };
     for (Directory &directory : directories) directory.readersLocked = lockDirectory(directory.fd, LOCK_EX, directory.path, note);
-    for (auto &[d, entry] : entries)
+    for (auto [directory, entry] : entries)
         if (!entry->backup.empty() &&
-            !change([&] { return ::linkat(directories[d].fd, entry->final.c_str(), directories[d].fd, entry->backup.c_str(), 0); }))
-            return undo(directories[d].path + "/" + entry->final, std::string("its earlier version cannot be kept (") + std::strerror(errno) + ")");
-    for (auto &[d, entry] : entries)
-        if (!change([&] { return ::renameat(directories[d].fd, entry->temporary.c_str(), directories[d].fd, entry->final.c_str()); }))
-            return undo(directories[d].path + "/" + entry->final, std::strerror(errno));
+            !change([&] { return ::linkat(directory->fd, entry->final.c_str(), directory->fd, entry->backup.c_str(), 0); }))
+            return undo(directory->path + "/" + entry->final, std::string("its earlier version cannot be kept (") + std::strerror(errno) + ")");
+    for (auto [directory, entry] : entries)
+        if (!change([&] { return ::renameat(directory->fd, entry->temporary.c_str(), directory->fd, entry->final.c_str()); }))
+            return undo(directory->path + "/" + entry->final, std::strerror(errno));
     syncDirectories();
 
     /* The commit point: the primary record is renamed done.  What is left
@@ -274,21 +252,18 @@ bool putFilesInPlace(const std::vector<CommitFile> &files, std::string &error, R
         if (std::exchange(directory.readersLocked, false)) unlockDirectory(directory.fd);
 
     /* Without locks another run may have renamed over a file meanwhile. */
-    bool ownFiles = true;
-    for (auto &[d, entry] : entries) {
+    for (auto [directory, entry] : entries) {
         FileIdentity now;
-        if (identifyAt(directories[d].fd, entry->final, false, now) && now.device == entry->made.device && now.inode == entry->made.inode)
-            continue;
-        ownFiles = false;
-        error = "The file " + directories[d].path + "/" + entry->final +
-                " was replaced by another run while this run put it in place (the file system has no locks); check "
-                "the outputs of the step.";
+        if (!identifyAt(directory->fd, entry->final, false, now) || now.device != entry->made.device || now.inode != entry->made.inode) {
+            error = "The file " + directory->path + "/" + entry->final +
+                    " was replaced by another run while this run put it in place (the file system has no locks); "
+                    "check the outputs of the step.";
+            return false;
+        }
     }
-    if (!allLocked && !ownFiles) return false;
     bool cleared = true; /* else the primary stays for the next run to clear */
-    for (auto &[d, entry] : entries)
-        if (!entry->backup.empty())
-            cleared = change([&] { return ::unlinkat(directories[d].fd, entry->backup.c_str(), 0); }) && cleared;
+    for (auto [directory, entry] : entries)
+        if (!entry->backup.empty()) cleared = change([&] { return ::unlinkat(directory->fd, entry->backup.c_str(), 0); }) && cleared;
     for (Directory &directory : directories)
         if (!directory.record.primary)
             cleared = change([&] { return ::unlinkat(directory.fd, directory.recordName.c_str(), 0); }) && cleared;

@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <filesystem>
-#include <utility>
 #include <set>
 
 #include "platform/dataset/commit/locks.h"
@@ -51,9 +51,6 @@ struct Directory {
     std::string path;
     bool own = false; /* fd opened here */
     WriterLock lock;
-    Directory() = default;
-    Directory(Directory &&other) noexcept
-        : fd(std::exchange(other.fd, -1)), path(std::move(other.path)), own(other.own), lock(std::move(other.lock)) {}
     ~Directory()
     {
         if (own && fd >= 0) ::close(fd);
@@ -168,7 +165,7 @@ bool reach(int from, const std::string &fromPath, const std::string &relative, i
     }
     directory.fd = fd;
     directory.own = true;
-    if (directory.lock.tryTake(fd)) return true;
+    if (directory.lock.take(fd, Wait::None)) return true;
     why = "another run is writing to the library " + directory.path + "; a later run finishes it";
     return false;
 }
@@ -205,20 +202,22 @@ void repairCommit(int directoryFd, const std::string &library, const std::string
     parseRecordName(primary, id, state);
 
     /* Every other directory, with its record (none: cleared already). */
-    std::vector<Directory> others;
+    std::deque<Directory> others;
     std::vector<CommitRecord> parts;
     for (const std::string &relative : record.secondaries) {
-        Directory other;
+        Directory &other = others.emplace_back();
         CommitRecord part;
         uid_t partOwner = owner;
         if (!reach(first.fd, first.path, relative, directoryFd, library, other, why)) return leave(pathIn(first.path, primary), why);
         const std::string partName = recordName(record.id, RecordState::Part);
         struct stat info {};
-        if (::fstatat(other.fd, partName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (::fstatat(other.fd, partName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            others.pop_back();
+            continue;
+        }
         if (Read read = readRecord(other.fd, partName, part, partOwner); read != Read::Whole || partOwner != owner || part.id != record.id)
             return leave(pathIn(other.path, partName), read != Read::Whole ? unreadReason(read, partOwner)
                                                                            : "it does not match its commit's first record " + pathIn(first.path, primary));
-        others.push_back(std::move(other));
         parts.push_back(std::move(part));
     }
 
