@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -49,6 +50,7 @@ constexpr int kDataSetFileMessage = 104;      /* name, CSV file */
 constexpr int kCommitUndoneMessage = 105;     /* files */
 constexpr int kCommitRecordLeftMessage = 106; /* record, reason */
 constexpr int kCommitBlocksReadMessage = 107; /* name, record, library directory */
+constexpr int kPairMismatchMessage = 108;     /* name, CSV file, sidecar, what differs */
 
 /* The store whose handles the own routines serve: one host, one store. */
 DataSetStore *activeStore = nullptr;
@@ -201,8 +203,20 @@ DATA_SET_HANDLE *DataSetStore::open(std::string_view libref, std::string_view me
                     error = messageText(catalogue_, kHostMessageSet, kCommitBlocksReadMessage, args).text;
                     return nullptr;
                 }
+        /* The CSV file first, then the sidecar, each opened once: a commit
+         * that replaces the pair in between leaves a CSV file older than
+         * the sidecar, which the sidecar's checksum tells. */
+        const int csvFd = openRegularFile(csvPath, "data file", 0, error);
+        if (csvFd < 0) return nullptr;
         auto input = std::make_unique<InputDataSet>(*this, library, name);
-        if (!input->open(csvPath, haveSidecar ? sidecarPath : std::string{}, error)) return nullptr;
+        const int sidecarFd = haveSidecar ? openRegularFile(sidecarPath, "sidecar", kMaxSidecarBytes, error) : -1;
+        if (haveSidecar && sidecarFd < 0) {
+            ::close(csvFd);
+            return nullptr;
+        }
+        const bool opened = input->open(csvFd, csvPath, sidecarFd, sidecarPath, error);
+        if (sidecarFd >= 0) ::close(sidecarFd);
+        if (!opened) return nullptr;
         input->handle.flags = ORV_DS_READS_BY_GROUP;
         /* Files found in another case than the data set's name are named,
          * so that the user sees which pair was read. */
@@ -263,6 +277,16 @@ StoppedCommits DataSetStore::settleStoppedCommits(LibraryLock &lock)
     }
     noteStoppedCommits(found);
     return found;
+}
+
+std::string DataSetStore::pairMismatchMessage(const std::string &name, const std::string &csvPath,
+                                              const std::string &sidecarPath, const std::string &why) const
+{
+    MessageArg args[] = {{MessageArg::Type::Text, 0, 0, name},
+                         {MessageArg::Type::Text, 0, 0, shownPath(csvPath)},
+                         {MessageArg::Type::Text, 0, 0, shownPath(sidecarPath)},
+                         {MessageArg::Type::Text, 0, 0, why}};
+    return messageText(catalogue_, kHostMessageSet, kPairMismatchMessage, args).text;
 }
 
 void DataSetStore::noteStoppedCommits(const StoppedCommits &stopped)

@@ -128,6 +128,12 @@ public:
     /* Logs message (set, number) of the catalogue. */
     void logMessage(int set, int number, std::span<const MessageArg> args);
 
+    /* The error of a data set (name, as lib.member) whose CSV file is not
+     * the one its sidecar seals: names both files, says what differs
+     * (why) and how a CSV file edited by hand is read as it is. */
+    std::string pairMismatchMessage(const std::string &name, const std::string &csvPath,
+                                    const std::string &sidecarPath, const std::string &why) const;
+
     Log &log() { return log_; }
     WriteBehind &writeBehind() { return writeBehind_; }
     HostMemory &memory() { return memory_; }

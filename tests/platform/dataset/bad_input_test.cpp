@@ -47,6 +47,18 @@ TEST_F(BadInput, MalformedFilesFailWithFileAndLine)
 {
     constexpr const char *kNumberSidecar =
         R"({"variables": [{"name": "g", "type": "numeric"}, {"name": "x", "type": "numeric"}]})";
+    /* Sealing "g,x\n1,2\n": 8 bytes, their XXH3 worked out with xxhsum -H3. */
+    constexpr const char *kSealedSidecar =
+        R"({"csvBytes": 8, "csvXxh3": "d76e7175e10aab3a",)"
+        R"( "variables": [{"name": "g", "type": "numeric"}, {"name": "x", "type": "numeric"}]})";
+    /* The 10 bytes "g,x\n1,abc\n" sealed (xxhsum -H3), with x numeric. */
+    constexpr const char *kSealedTextSidecar =
+        R"({"csvBytes": 10, "csvXxh3": "f84c53ca7accd37b",)"
+        R"( "variables": [{"name": "g", "type": "numeric"}, {"name": "x", "type": "numeric"}]})";
+    /* The advice that ends every message of a pair that does not match. */
+#define EDITED_BY_HAND \
+    ". If you edited the CSV file by hand, remove the fields \"csvBytes\" and \"csvXxh3\" from " \
+    "the sidecar to read it as it is.\n"
     struct Case {
         const char *id;
         const char *csv;     /* written as x.csv */
@@ -164,7 +176,49 @@ TEST_F(BadInput, MalformedFilesFailWithFileAndLine)
          0, "ERROR: The library NOPE is not assigned.\n"},
         {"empty file", "", nullptr, {}, "T", orvhost::kDataSetStatusOpenFailed, 0,
          "ERROR: {dir}/x.csv, line 1: the file has no header row.\n"},
+        {"sealed pair that matches", "g,x\n1,2\n", kSealedSidecar, {}, "T", 0, 0, ""},
+        {"sealed CSV with one byte changed", "g,x\n1,3\n", kSealedSidecar, {}, "T",
+         orvhost::kDataSetStatusOpenFailed, 0,
+         "ERROR: The data set T.X cannot be read: its CSV file {dir}/x.csv is not the one its sidecar "
+         "{dir}/x.meta.json describes (its XXH3 checksum is d0cd29cfe902423d, the sidecar says "
+         "d76e7175e10aab3a)" EDITED_BY_HAND},
+        {"sealed CSV with a row added", "g,x\n1,2\n3,4\n", kSealedSidecar, {}, "T",
+         orvhost::kDataSetStatusOpenFailed, 0,
+         "ERROR: The data set T.X cannot be read: its CSV file {dir}/x.csv is not the one its sidecar "
+         "{dir}/x.meta.json describes (its length is 12 bytes, the sidecar says 8)" EDITED_BY_HAND},
+        {"sealed CSV cut short", "g,x\n1,", kSealedSidecar, {}, "T", orvhost::kDataSetStatusOpenFailed, 0,
+         "ERROR: The data set T.X cannot be read: its CSV file {dir}/x.csv is not the one its sidecar "
+         "{dir}/x.meta.json describes (its length is 6 bytes, the sidecar says 8)" EDITED_BY_HAND},
+        {"changed CSV once both fields are removed", "g,x\n1,3\n", kNumberSidecar, {}, "T", 0, 0, ""},
+        {"unsealed sidecar: csvBytes of another size only drops the count", "g,x\n1,3\n",
+         R"({"observations": 5, "csvBytes": 99, "variables": [{"name": "g", "type": "numeric"},)"
+         R"( {"name": "x", "type": "numeric"}]})",
+         {}, "T", 0, 0, ""},
+        {"sealed pair whose sidecar names other columns",
+         "g,x\n1,2\n",
+         R"({"csvBytes": 8, "csvXxh3": "d76e7175e10aab3a",)"
+         R"( "variables": [{"name": "g", "type": "numeric"}, {"name": "y", "type": "numeric"}]})",
+         {}, "T", orvhost::kDataSetStatusOpenFailed, 0,
+         "ERROR: The data set T.X cannot be read: its CSV file {dir}/x.csv is not the one its sidecar "
+         "{dir}/x.meta.json describes (line 1: column 2 is \"x\" but the sidecar {dir}/x.meta.json "
+         "names it \"y\".)" EDITED_BY_HAND},
+        {"sealed pair whose sidecar gives a text column a number's type", "g,x\n1,abc\n",
+         kSealedTextSidecar, {}, "T", 0, orvhost::kDataSetStatusReadFailed,
+         "ERROR: The data set T.X cannot be read: its CSV file {dir}/x.csv is not the one its sidecar "
+         "{dir}/x.meta.json describes (line 2: the value \"abc\" of the numeric variable x is not a "
+         "number.)" EDITED_BY_HAND},
+        {"sidecar checksum not 16 hexadecimal digits", "g,x\n1,2\n",
+         R"({"csvXxh3": "d76e7175e10aab3", "variables": [{"name": "g", "type": "numeric"}]})", {}, "T",
+         orvhost::kDataSetStatusOpenFailed, 0,
+         "ERROR: {dir}/x.meta.json, line 1: the data set: the field \"csvXxh3\" is not a checksum of 16 "
+         "hexadecimal digits.\n"},
+        {"sidecar checksum a number", "g,x\n1,2\n",
+         R"({"csvXxh3": 12, "variables": [{"name": "g", "type": "numeric"}]})", {}, "T",
+         orvhost::kDataSetStatusOpenFailed, 0,
+         "ERROR: {dir}/x.meta.json, line 1: the data set: the field \"csvXxh3\" is not a checksum of 16 "
+         "hexadecimal digits.\n"},
     };
+#undef EDITED_BY_HAND
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
         std::filesystem::remove(path("x.meta.json"));

@@ -5,8 +5,10 @@
  */
 #include "platform/dataset/sidecar.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -71,7 +73,9 @@ TEST(Sidecar, WritesItsTextAndReadsItBack)
         EXPECT_EQ(text.str(), c.text);
 
         orvhost::DataSetDescription read;
-        ASSERT_TRUE(orvhost::readSidecar(path, read, error)) << error;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_TRUE(orvhost::readSidecar(fd, path, read, error)) << error;
+        ::close(fd);
         EXPECT_EQ(read.observations, c.description.observations);
         EXPECT_EQ(read.csvBytes, c.description.csvBytes);
         ASSERT_EQ(read.variables.size(), c.description.variables.size());
