@@ -63,7 +63,10 @@ public:
      * run left in the directory are finished first (with a warning), and an
      * input named by one this run cannot finish is refused.  An input's
      * files are opened under the directory's shared lock
-     * (platform/dataset/library_lock.h), so both are of one version.  Returns
+     * (platform/dataset/library_lock.h), the CSV file first and then the
+     * sidecar, each once, and read only through those descriptors; a pair
+     * whose sidecar seals a CSV file other than the one opened
+     * (platform/dataset/pair_check.h) is refused.  Returns
      * the handle, or null with a message in error naming the library, file
      * and line as they apply (the message is not logged here). */
     DATA_SET_HANDLE *open(std::string_view libref, std::string_view member, DataSetMode mode,
