@@ -127,7 +127,8 @@ public:
     int64_t size() const { return written_ + (cursor_ - buffer_.get()); }
 
     /* The XXH3 checksum of the bytes written out so far: after a
-     * successful finish(), that of the whole file. */
+     * successful finish(), that of the whole file.  REQUIRES: attach()
+     * was called. */
     uint64_t checksum() const { return XXH3_64bits_digest(checksum_.get()); }
 
 private:

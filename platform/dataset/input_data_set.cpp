@@ -173,10 +173,15 @@ bool InputDataSet::describe(int sidecarFd, std::string &error)
      * the CSV file of one version is never read as the data of another. */
     std::string why;
     switch (checkCsvAgainst(reader_.fd(), description_, why)) {
-    case PairCheck::Mismatch: error = store_.pairMismatchMessage(qualifiedName(), path_, sidecarPath_, why); return false;
-    case PairCheck::Unreadable: error = path_ + ": " + why + "."; return false;
+    case PairCheck::Mismatch:
+        error = store_.pairMismatchMessage(qualifiedName(), path_, sidecarPath_, why);
+        return false;
+    case PairCheck::Unreadable:
+        error = path_ + ": " + why + ".";
+        return false;
     case PairCheck::Whole:
-    case PairCheck::Unsealed: break;
+    case PairCheck::Unsealed:
+        break;
     }
 
     CsvReader::Result result = reader_.next(error);
