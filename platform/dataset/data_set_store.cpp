@@ -49,6 +49,7 @@ constexpr int kDataSetFilesMessage = 103;     /* name, CSV file, sidecar */
 constexpr int kDataSetFileMessage = 104;      /* name, CSV file */
 constexpr int kCommitUndoneMessage = 105;     /* files */
 constexpr int kCommitRecordLeftMessage = 106; /* record, reason */
+constexpr int kPairMismatchMessage = 108;     /* name, CSV file, sidecar, what differs */
 constexpr int kLockWaitMessage = 109;         /* library, seconds */
 constexpr int kWriterWaitMessage = 110;       /* library */
 constexpr int kCommitRemovedMessage = 111;    /* files */
@@ -175,11 +176,8 @@ DATA_SET_HANDLE *DataSetStore::open(std::string_view libref, std::string_view me
     std::string directory = libraries_.directory(libref, error);
     if (directory.empty()) return nullptr;
     if (mode == DataSetMode::Input) {
-        const int directoryFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (directoryFd >= 0) {
-            repairLibrary(directoryFd, directory);
-            ::close(directoryFd);
-        }
+        const OwnedFd directoryFd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (directoryFd.get() >= 0) repairLibrary(directoryFd.get(), directory);
     }
     std::string name = Libraries::canonical(member);
     std::string csvPath, sidecarPath;
@@ -195,14 +193,19 @@ DATA_SET_HANDLE *DataSetStore::open(std::string_view libref, std::string_view me
                     csvPath + ".";
             return nullptr;
         }
+        /* The CSV file first, then the sidecar, each opened once, under the
+         * shared lock: a commit renames them under the exclusive one.  A
+         * pair replaced in between all the same (the lock waited out, or a
+         * file system without locks) leaves a CSV file older than the
+         * sidecar, which the sidecar's checksum tells. */
+        OwnedFd directoryFd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (directoryFd.get() >= 0) lockDirectory(directoryFd.get(), LOCK_SH, directory, waitNote());
+        OwnedFd csvFd(openRegularFile(csvPath, "data file", 0, error));
+        const OwnedFd sidecarFd(csvFd.get() >= 0 && haveSidecar ? openRegularFile(sidecarPath, "sidecar", kMaxSidecarBytes, error) : -1);
+        directoryFd.reset(); /* the lock with it */
+        if (csvFd.get() < 0 || (haveSidecar && sidecarFd.get() < 0)) return nullptr;
         auto input = std::make_unique<InputDataSet>(*this, library, name);
-        /* Shared while the files are opened: a commit renames them under
-         * the exclusive lock, so both are of one version. */
-        const int directoryFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const bool locked = directoryFd >= 0 && lockDirectory(directoryFd, LOCK_SH, directory, waitNote());
-        const bool opened = input->open(csvPath, haveSidecar ? sidecarPath : std::string{}, error);
-        if (locked) unlockDirectory(directoryFd);
-        if (directoryFd >= 0) ::close(directoryFd);
+        const bool opened = input->open(csvFd.release(), csvPath, sidecarFd.get(), sidecarPath, error);
         if (!opened) return nullptr;
         input->handle.flags = ORV_DS_READS_BY_GROUP;
         /* Files found in another case than the data set's name are named,
@@ -258,6 +261,16 @@ void DataSetStore::repairLibrary(int directoryFd, const std::string &directory)
     if (lock.take(directoryFd, Wait::Bounded, directory, waitNote()))
         repairDirectory(directoryFd, directory, notes);
     noteRepairs(notes);
+}
+
+std::string DataSetStore::pairMismatchMessage(const std::string &name, const std::string &csvPath,
+                                              const std::string &sidecarPath, const std::string &why) const
+{
+    MessageArg args[] = {{MessageArg::Type::Text, 0, 0, name},
+                         {MessageArg::Type::Text, 0, 0, shownPath(csvPath)},
+                         {MessageArg::Type::Text, 0, 0, shownPath(sidecarPath)},
+                         {MessageArg::Type::Text, 0, 0, why}};
+    return messageText(catalogue_, kHostMessageSet, kPairMismatchMessage, args).text;
 }
 
 void DataSetStore::noteRepairs(const RepairNotes &notes)

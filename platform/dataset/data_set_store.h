@@ -62,8 +62,10 @@ public:
      * any library reference) is refused.  An input's library is repaired
      * first when a stopped run left a commit there and this run may write
      * to it (platform/dataset/commit/repair.h); its files are opened under
-     * the directory's shared readers' lock, waited for at most a while, and
-     * the pair is checked whole before its first row.  Returns
+     * the directory's shared readers' lock, waited for at most a while, the
+     * CSV file first and then the sidecar, each once, and read only through
+     * those descriptors; a pair whose sidecar seals a CSV file other than
+     * the one opened (platform/dataset/pair_check.h) is refused.  Returns
      * the handle, or null with a message in error naming the library, file
      * and line as they apply (the message is not logged here). */
     DATA_SET_HANDLE *open(std::string_view libref, std::string_view member, DataSetMode mode,
@@ -127,6 +129,12 @@ public:
 
     /* Logs message (set, number) of the catalogue. */
     void logMessage(int set, int number, std::span<const MessageArg> args);
+
+    /* The error of a data set (name, as lib.member) whose CSV file is not
+     * the one its sidecar seals: names both files, says what differs
+     * (why) and how a CSV file edited by hand is read as it is. */
+    std::string pairMismatchMessage(const std::string &name, const std::string &csvPath,
+                                    const std::string &sidecarPath, const std::string &why) const;
 
     Log &log() { return log_; }
     WriteBehind &writeBehind() { return writeBehind_; }

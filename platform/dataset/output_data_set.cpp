@@ -286,6 +286,7 @@ bool OutputDataSet::prepare(std::string &error)
     if (ok) {
         description_.observations = rows_;
         description_.csvBytes = writer_.size();
+        description_.csvXxh3 = writer_.checksum();
         int fd = makeTemporaryBeside(finalSidecar_, temporarySidecar_, &heldSidecar_);
         if (fd < 0) {
             error = "The sidecar " + finalSidecar_ + " cannot be written: " + std::strerror(errno) +

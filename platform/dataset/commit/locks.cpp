@@ -64,21 +64,15 @@ bool waitFor(Op op, Wait wait, const std::string &library, const WaitNote &note)
 
 }  // namespace
 
-WriterLock::~WriterLock()
-{
-    if (fd_ >= 0) ::close(fd_);
-}
-
 bool WriterLock::take(int directoryFd, Wait wait, const std::string &library, const WaitNote &note)
 {
-    if (fd_ < 0) fd_ = ::openat(directoryFd, kLockFile, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, lockFileMode());
+    if (fd_.get() < 0) fd_.reset(::openat(directoryFd, kLockFile, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, lockFileMode()));
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_len = 1;
-    if (fd_ >= 0 && waitFor([&] { return ::fcntl(fd_, F_OFD_SETLK, &lock); }, wait, library, note)) return true;
+    if (fd_.get() >= 0 && waitFor([&] { return ::fcntl(fd_.get(), F_OFD_SETLK, &lock); }, wait, library, note)) return true;
     const int saved = errno;
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    fd_.reset();
     errno = saved;
     return false;
 }
@@ -102,34 +96,28 @@ int makeHeldTemporary(const std::string &target, std::string &temporary, int *he
     temporary = directoryOf(target) + "/." + fileOf(target) + kTemporaryMark + "XXXXXX";
     /* Shared, so that a run removing the temporaries of gone writers (which
      * holds it exclusively) never finds this one before it is held. */
-    const int directory = ::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory < 0) return -1;
-    const bool locked = lockDirectory(directory, LOCK_SH, {}, {});
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    const OwnedFd directory(::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() < 0) return -1;
+    lockDirectory(directory.get(), LOCK_SH, {}, {});
+    OwnedFd file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (file.get() < 0) return -1;
     /* A lock of its own open file: the writer's descriptor is closed once
      * the rows are written out, and the file stays held until the commit. */
-    if (fd >= 0) *held = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd >= 0 && (*held < 0 || (::flock(*held, LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK && errno != EOPNOTSUPP))) {
+    OwnedFd lock(::open(temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (lock.get() < 0 || (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK && errno != EOPNOTSUPP)) {
         const int saved = errno;
-        if (*held >= 0) ::close(*held);
-        *held = -1;
         ::unlink(temporary.c_str());
-        ::close(fd);
-        fd = -1;
         errno = saved;
+        return -1;
     }
-    if (locked) unlockDirectory(directory);
-    ::close(directory);
-    return fd;
+    *held = lock.release();
+    return file.release();
 }
 
 bool isHeldByItsWriter(int directoryFd, const char *name)
 {
-    const int fd = ::openat(directoryFd, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return true;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return held;
+    const OwnedFd fd(::openat(directoryFd, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    return fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0;
 }
 
 }  // namespace orvhost

@@ -30,6 +30,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/regular_file.h"
+
 namespace orvhost {
 
 /* The mark in the name of every temporary file a run makes. */
@@ -46,11 +48,6 @@ enum class Wait { None, Bounded, Unbounded };
 /* The writers' lock of one library directory, held while the object lives. */
 class WriterLock {
 public:
-    WriterLock() = default;
-    ~WriterLock();
-    WriterLock(const WriterLock &) = delete;
-    WriterLock &operator=(const WriterLock &) = delete;
-
     /* Takes the lock of the directory open at directoryFd (named library in
      * notes).  True when held; false when the wait ended first or this run
      * cannot take it: no locks on the file system, or the lock file cannot
@@ -58,7 +55,7 @@ public:
     bool take(int directoryFd, Wait wait, const std::string &library = {}, const WaitNote &note = {});
 
 private:
-    int fd_ = -1;
+    OwnedFd fd_;
 };
 
 /* flock operation (LOCK_SH, LOCK_EX) on the directory open at fd, waiting at

@@ -104,16 +104,15 @@ std::string newCommitId()
 bool writeRecord(const Directory &directory, const CommitRecord &record, const std::string &name)
 {
     std::string temporary = directory.path + "/" + name.substr(0, name.size() - 5) + kTemporaryMark + "XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    const std::string text = recordText(record);
+    const OwnedFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (fd.get() < 0) return false;
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    const std::string text = recordText(record);
-    bool written = ::fchmod(fd, 0666 & ~mask) == 0 && writeFileBytes(fd, text.data(), text.size()) && ::fsync(fd) == 0 &&
-                   ::linkat(directory.fd, fileOf(temporary).c_str(), directory.fd, name.c_str(), 0) == 0;
+    bool written = ::fchmod(fd.get(), 0666 & ~mask) == 0 && writeFileBytes(fd.get(), text.data(), text.size()) &&
+                   ::fsync(fd.get()) == 0 && ::linkat(directory.fd, fileOf(temporary).c_str(), directory.fd, name.c_str(), 0) == 0;
     const int saved = errno;
     ::unlinkat(directory.fd, fileOf(temporary).c_str(), 0);
-    ::close(fd);
     errno = saved;
     return written;
 }

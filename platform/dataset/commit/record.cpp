@@ -22,6 +22,7 @@
 
 #include "platform/dataset/commit/locks.h"
 #include "platform/dataset/pair_check.h"
+#include "platform/regular_file.h"
 
 namespace orvhost {
 
@@ -112,14 +113,12 @@ void addIdentity(std::string &text, const FileIdentity &identity)
 bool identifyAt(int directoryFd, const std::string &name, bool checksum, FileIdentity &identity)
 {
     identity = FileIdentity{};
-    const int fd = ::openat(directoryFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return false;
+    const OwnedFd fd(::openat(directoryFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    int64_t bytes = info.st_size;
-    if (ok && checksum) ok = fileChecksum(fd, identity.checksum, bytes);
-    ::close(fd);
-    if (!ok) return false;
+    int64_t bytes = 0;
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    bytes = info.st_size;
+    if (checksum && !fileChecksum(fd.get(), identity.checksum, bytes)) return false;
     identity.device = info.st_dev;
     identity.inode = info.st_ino;
     identity.bytes = bytes;

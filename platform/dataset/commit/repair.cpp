@@ -48,13 +48,9 @@ bool sameDirectory(int directoryFd, const CommitRecord &record)
  * the repair began in. */
 struct Directory {
     int fd = -1;
+    OwnedFd own; /* fd when opened here */
     std::string path;
-    bool own = false; /* fd opened here */
     WriterLock lock;
-    ~Directory()
-    {
-        if (own && fd >= 0) ::close(fd);
-    }
 };
 
 /* True when name in the directory is the regular file identity describes,
@@ -77,12 +73,10 @@ bool wholeInPlace(int directoryFd, const CommitRecord &record, const CommitEntry
     for (const CommitEntry &each : record.entries)
         if (stemOf(each.final) == stemOf(entry.final)) pair[isSidecarName(each.final) ? 1 : 0] = &each;
     if (pair[0] == nullptr || pair[1] == nullptr) return false;
-    int fds[2];
-    for (int i = 0; i < 2; ++i) fds[i] = ::openat(directoryFd, pair[i]->final.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    OwnedFd fds[2];
+    for (int i = 0; i < 2; ++i) fds[i].reset(::openat(directoryFd, pair[i]->final.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     std::string why;
-    const PairCheck check = fds[0] >= 0 && fds[1] >= 0 ? checkPair(fds[0], fds[1], why) : PairCheck::Unreadable;
-    for (int fd : fds)
-        if (fd >= 0) ::close(fd);
+    const PairCheck check = fds[0].get() >= 0 && fds[1].get() >= 0 ? checkPair(fds[0].get(), fds[1].get(), why) : PairCheck::Unreadable;
     return check == PairCheck::Whole ||
            (check == PairCheck::Unsealed && holds(directoryFd, pair[0]->final, pair[0]->made, same) &&
             holds(directoryFd, pair[1]->final, pair[1]->made, same));
@@ -105,20 +99,19 @@ enum class Read { Whole, NotRegular, Unreadable, NotWhole };
 
 Read readRecord(int directoryFd, const std::string &name, CommitRecord &record, uid_t &owner)
 {
-    const int fd = ::openat(directoryFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return errno == ELOOP ? Read::NotRegular : Read::Unreadable;
+    const OwnedFd fd(::openat(directoryFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (fd.get() < 0) return errno == ELOOP ? Read::NotRegular : Read::Unreadable;
     struct stat info {};
     std::string text;
-    Read result = ::fstat(fd, &info) != 0 ? Read::Unreadable : !S_ISREG(info.st_mode) ? Read::NotRegular
+    Read result = ::fstat(fd.get(), &info) != 0 ? Read::Unreadable : !S_ISREG(info.st_mode) ? Read::NotRegular
                                                               : info.st_size > kMostRecordBytes ? Read::NotWhole
                                                                                                 : Read::Whole;
     if (result == Read::Whole) {
         text.resize(size_t(info.st_size));
-        ssize_t got = ::pread(fd, text.data(), text.size(), 0);
+        ssize_t got = ::pread(fd.get(), text.data(), text.size(), 0);
         result = got < 0 ? Read::Unreadable : size_t(got) != text.size() || !parseRecord(text, record) ? Read::NotWhole : Read::Whole;
     }
     owner = info.st_uid;
-    ::close(fd);
     return result;
 }
 
@@ -150,22 +143,20 @@ bool reach(int from, const std::string &fromPath, const std::string &relative, i
 {
     directory.path = std::filesystem::path(fromPath + "/" + relative).lexically_normal().string();
     if (directory.path.size() > 1 && directory.path.back() == '/') directory.path.pop_back();
-    const int fd = ::openat(from, relative.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    OwnedFd fd(::openat(from, relative.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat a {}, b {};
-    if (fd < 0 || ::fstat(fd, &a) != 0 || ::fstat(held, &b) != 0) {
-        if (fd >= 0) ::close(fd);
+    if (fd.get() < 0 || ::fstat(fd.get(), &a) != 0 || ::fstat(held, &b) != 0) {
         why = "its commit's directory " + directory.path + " cannot be reached";
         return false;
     }
     if (a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
-        ::close(fd);
         directory.fd = held;
         directory.path = heldPath;
         return true;
     }
-    directory.fd = fd;
-    directory.own = true;
-    if (directory.lock.take(fd, Wait::None)) return true;
+    directory.fd = fd.get();
+    directory.own.reset(fd.release());
+    if (directory.lock.take(directory.fd, Wait::None)) return true;
     why = "another run is writing to the library " + directory.path + "; a later run finishes it";
     return false;
 }

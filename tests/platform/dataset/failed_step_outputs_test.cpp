@@ -31,18 +31,9 @@
 namespace {
 
 using namespace host_routines;
+using orvtest::leftovers;
 using orvtest::readFile;
 using orvtest::writeFile;
-
-/* The names in dir that a run made and left behind: every dot-file but the
- * library's lock file. */
-std::string leftovers(const std::string &dir)
-{
-    std::string names;
-    for (const auto &entry : std::filesystem::directory_iterator(dir))
-        if (const std::string name = entry.path().filename(); name[0] == '.' && name != ".orv.lock") names += name + " ";
-    return names;
-}
 
 class FailedStepOutputs : public orvtest::DataSetTest {
 protected:

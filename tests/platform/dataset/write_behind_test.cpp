@@ -304,8 +304,7 @@ TEST_F(WriteBehindTest, AFailedWriteIsLoggedWhereTheStepsThreadWouldLogIt)
             << behind.log;
         EXPECT_EQ(behind.log, alone.log);
         EXPECT_EQ(behind.files, (std::vector<std::string>{earlier, earlierSidecar, earlier, earlierSidecar}));
-        for (const auto &entry : std::filesystem::directory_iterator(dir_))
-            EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+        EXPECT_EQ(orvtest::leftovers(dir_), "");
     }
 }
 
