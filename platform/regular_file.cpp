@@ -91,17 +91,24 @@ bool readRegularFile(const std::string &path, const char *what, uint64_t maxByte
 {
     int fd = openRegularFile(path, what, maxBytes, error);
     if (fd < 0) return false;
+    const bool read = readOpenFile(fd, path, what, maxBytes, text, error);
+    ::close(fd);
+    return read;
+}
+
+bool readOpenFile(int fd, const std::string &path, const char *what, uint64_t maxBytes,
+                  std::string &text, std::string &error)
+{
     text.clear();
     struct stat info {};
     if (::fstat(fd, &info) == 0) text.reserve(size_t(info.st_size));
     char chunk[1 << 16];
     for (;;) {
-        ssize_t got = ::read(fd, chunk, sizeof chunk);
+        ssize_t got = ::pread(fd, chunk, sizeof chunk, off_t(text.size()));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             error = std::string("The ") + what + " " + shownPath(path) + " cannot be read: " +
                     std::strerror(errno) + ".";
-            ::close(fd);
             return false;
         }
         if (got == 0) break;
@@ -110,12 +117,10 @@ bool readRegularFile(const std::string &path, const char *what, uint64_t maxByte
             error = std::string("The ") + what + " " + shownPath(path) +
                     " cannot be read: it has more than the " + std::to_string(maxBytes) +
                     " bytes this host reads; make it smaller.";
-            ::close(fd);
             return false;
         }
         text.append(chunk, size_t(got));
     }
-    ::close(fd);
     return true;
 }
 
@@ -129,6 +134,14 @@ std::string fileOf(const std::string &path)
 {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+OwnedFd::~OwnedFd() { reset(); }
+
+void OwnedFd::reset(int fd)
+{
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
 }
 
 }  // namespace orvhost

@@ -6,8 +6,8 @@
  * feed it without end, so such paths are refused by kind before anything
  * is read; a file above its size limit is refused by size.
  *
- * Exports: openRegularFile, readRegularFile, fileKindName, directoryOf,
- * fileOf, namesInDirectory, kMaxJobBytes, kMaxSidecarBytes.
+ * Exports: openRegularFile, readRegularFile, readOpenFile, fileKindName,
+ * directoryOf, fileOf, namesInDirectory, kMaxJobBytes, kMaxSidecarBytes.
  */
 #ifndef ORV_PLATFORM_REGULAR_FILE_H
 #define ORV_PLATFORM_REGULAR_FILE_H
@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvhost {
@@ -53,6 +54,30 @@ int openRegularFile(const std::string &path, const char *what, uint64_t maxBytes
  * with a message in error when it cannot be opened or read. */
 bool readRegularFile(const std::string &path, const char *what, uint64_t maxBytes,
                      std::string &text, std::string &error);
+
+/* Reads the whole of the file open at fd (named path in messages) into
+ * text, with pread from its start, so that fd's offset stays.  False with
+ * a message in error as readRegularFile's when a read fails or the file
+ * grows past maxBytes (0: no limit). */
+bool readOpenFile(int fd, const std::string &path, const char *what, uint64_t maxBytes,
+                  std::string &text, std::string &error);
+
+/* A file descriptor, closed when the object goes (also when an allocation
+ * fails on the way), unless released. */
+class OwnedFd {
+public:
+    explicit OwnedFd(int fd = -1) : fd_(fd) {}
+    ~OwnedFd();
+    OwnedFd(const OwnedFd &) = delete;
+    OwnedFd &operator=(const OwnedFd &) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+    /* Closes the one held and holds fd. */
+    void reset(int fd = -1);
+
+private:
+    int fd_;
+};
 
 }  // namespace orvhost
 

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -146,13 +147,12 @@ void mergeGuesses(std::span<const ColumnGuess> other, std::span<ColumnGuess> int
     }
 }
 
-bool guessInPieces(const std::string &path, int64_t dataStart, size_t mostThreads,
+bool guessInPieces(int fd, const std::string &path, int64_t dataStart, size_t mostThreads,
                    int64_t leastBytes, std::vector<ColumnGuess> &guesses, int64_t *rows)
 {
-    if (mostThreads < 2 || leastBytes < 1) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const int64_t size = ::lseek(fd, 0, SEEK_END);
+    struct stat info {};
+    if (mostThreads < 2 || leastBytes < 1 || ::fstat(fd, &info) != 0) return false;
+    const int64_t size = info.st_size;
     const int64_t bytes = size - dataStart;
     const size_t wanted = bytes > 0 ? std::min(kMostGuessPieces, size_t(bytes / leastBytes)) : 0;
     /* Where each piece starts: after a line end near its share; the last
@@ -164,7 +164,6 @@ bool guessInPieces(const std::string &path, int64_t dataStart, size_t mostThread
         const int64_t start = afterLineEnd(fd, dataStart + bytes * int64_t(k) / int64_t(wanted));
         if (start > pieces.starts.back() && start < size) pieces.starts.push_back(start);
     }
-    ::close(fd);
     const size_t count = pieces.starts.size();
     if (count < 2) return false;
     pieces.starts.push_back(size);
@@ -172,8 +171,7 @@ bool guessInPieces(const std::string &path, int64_t dataStart, size_t mostThread
     /* Everything the threads use is made here, on this thread. */
     std::vector<Reading> readings(std::min({mostThreads, kMostThreads, count}));
     for (Reading &reading : readings) {
-        std::string error;
-        if (!reading.reader.open(path, error)) return false;
+        reading.reader.attach(fd, path, false);
         reading.reader.limitFields(guesses.size());
         reading.pieces = &pieces;
         reading.guesses.assign(guesses.size(), ColumnGuess{});

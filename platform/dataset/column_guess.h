@@ -50,8 +50,9 @@ constexpr int64_t kLeastBytesPerPiece = int64_t{1} << 20;
  * the others up by one piece at most. */
 constexpr size_t kMostGuessPieces = 64;
 
-/* Guesses the columns of the data rows of path, which start at byte
- * dataStart, on at most mostThreads threads at once (the calling one
+/* Guesses the columns of the data rows of the file open at fd (named path
+ * in messages; read with pread only, so fd stays as it was), which start
+ * at byte dataStart, on at most mostThreads threads at once (the calling one
  * included).  The rows are cut into pieces of leastBytes or more (at most
  * kMostGuessPieces, each starting after a line end), which the threads
  * take in turn, so that a thread slowed down takes fewer.  True with the
@@ -63,7 +64,7 @@ constexpr size_t kMostGuessPieces = 64;
  * reads the file in one pass, which reports what is wrong.  A thread that
  * cannot be made leaves its pieces to the others.  The threads allocate no
  * memory. */
-bool guessInPieces(const std::string &path, int64_t dataStart, size_t mostThreads,
+bool guessInPieces(int fd, const std::string &path, int64_t dataStart, size_t mostThreads,
                    int64_t leastBytes, std::vector<ColumnGuess> &guesses, int64_t *rows);
 
 }  // namespace orvhost

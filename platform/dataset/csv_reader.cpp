@@ -99,16 +99,24 @@ size_t findRunEnd(const char *data, size_t at, size_t end)
 
 CsvReader::~CsvReader()
 {
-    if (fd_ >= 0) ::close(fd_);
+    if (ownsFd_) ::close(fd_);
 }
 
 bool CsvReader::open(const std::string &path, std::string &error)
 {
-    path_ = path;
-    fd_ = openRegularFile(path, "data file", 0, error);
-    if (fd_ < 0) return false;
-    buffer_.resize(kBufferSize + kScanSlack);
+    const int fd = openRegularFile(path, "data file", 0, error);
+    if (fd < 0) return false;
+    attach(fd, path, true);
     return true;
+}
+
+void CsvReader::attach(int fd, std::string path, bool owned)
+{
+    if (ownsFd_) ::close(fd_);
+    path_ = std::move(path);
+    fd_ = fd;
+    ownsFd_ = owned;
+    buffer_.resize(kBufferSize + kScanSlack);
 }
 
 std::string CsvReader::where(int64_t line) const

@@ -44,6 +44,14 @@ public:
      * never end). */
     bool open(const std::string &path, std::string &error);
 
+    /* Reads the file open at fd, named path in messages, from its start;
+     * the reader closes fd when it owns it.  The file is read with pread
+     * only, so that several readers may share one descriptor. */
+    void attach(int fd, std::string path, bool owned);
+
+    /* The descriptor read (-1 when none). */
+    int fd() const { return fd_; }
+
     /* Reads the next record.  Record: fields() holds it until the next call.
      * End: no more records.  Error: a malformed record (an unterminated
      * quoted field, characters after a closing quote, a quote inside an
@@ -110,6 +118,7 @@ private:
 
     std::string path_;
     int fd_ = -1;
+    bool ownsFd_ = false;
     std::vector<char> buffer_;
     size_t position_ = 0;      /* next byte in buffer_ */
     size_t end_ = 0;           /* bytes held in buffer_ */

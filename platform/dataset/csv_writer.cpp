@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "platform/dataset/file_writes.h"
 
@@ -44,6 +45,11 @@ void CsvWriter::attach(int fd, std::string path)
     written_ = writebackStart_ = 0;
     writebackLeft_ = false;
     writtenOut_.store(0);
+    if (!checksum_) {
+        checksum_.reset(XXH3_createState());
+        if (!checksum_) throw std::bad_alloc();
+    }
+    XXH3_64bits_reset(checksum_.get());
     if (!buffer_) grow(kRecordHeadroom);
 }
 
@@ -137,6 +143,7 @@ bool CsvWriter::flush()
         writeErrno_ = errno;
         return false;
     }
+    XXH3_64bits_update(checksum_.get(), buffer_.get(), used);
     written_ += int64_t(used);
     cursor_ = recordStart_ = buffer_.get();
     if (writebackLeft_)

@@ -11,6 +11,9 @@
  * in place: recordSpace() guarantees the room, the caller writes the fields
  * with putField and the number writers, and endRecordAt() ends the record.
  *
+ * The XXH3 (64-bit) checksum of the file's bytes is taken as each buffer
+ * goes out, so that the sidecar can seal the file without reading it back.
+ *
  * Exports: kCsvFlushBytes, class CsvWriter.
  */
 #ifndef ORV_PLATFORM_DATASET_CSV_WRITER_H
@@ -22,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <xxhash.h>
 
 namespace orvhost {
 
@@ -122,6 +126,11 @@ public:
     /* Bytes of the file so far, buffered ones included. */
     int64_t size() const { return written_ + (cursor_ - buffer_.get()); }
 
+    /* The XXH3 checksum of the bytes written out so far: after a
+     * successful finish(), that of the whole file.  REQUIRES: attach()
+     * was called. */
+    uint64_t checksum() const { return XXH3_64bits_digest(checksum_.get()); }
+
 private:
     /* What ending a record may add: "" for a lone empty field, and LF. */
     static constexpr size_t kRecordEndBytes = 3;
@@ -149,6 +158,11 @@ private:
     std::atomic<int64_t> writtenOut_{0}; /* written_, for startWriteback() */
     int fieldsInRecord_ = 0;
     int writeErrno_ = 0; /* of the last write that failed */
+    struct FreeChecksum {
+        void operator()(XXH3_state_t *state) const { XXH3_freeState(state); }
+    };
+    /* Of the bytes written out (flush); made by the first attach(). */
+    std::unique_ptr<XXH3_state_t, FreeChecksum> checksum_;
 };
 
 }  // namespace orvhost

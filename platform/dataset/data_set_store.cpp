@@ -6,16 +6,17 @@
 #include "platform/dataset/data_set_store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 
 #include "platform/catalogue.h"
-#include "platform/dataset/commit_record.h"
+#include "platform/dataset/commit/put_in_place.h"
 #include "platform/dataset/data_set_status.h"
 #include "platform/dataset/input_data_set.h"
-#include "platform/dataset/library_lock.h"
 #include "platform/dataset/output_data_set.h"
 #include "platform/host.h"
 #include "platform/log.h"
@@ -48,7 +49,10 @@ constexpr int kDataSetFilesMessage = 103;     /* name, CSV file, sidecar */
 constexpr int kDataSetFileMessage = 104;      /* name, CSV file */
 constexpr int kCommitUndoneMessage = 105;     /* files */
 constexpr int kCommitRecordLeftMessage = 106; /* record, reason */
-constexpr int kCommitBlocksReadMessage = 107; /* name, record, library directory */
+constexpr int kPairMismatchMessage = 108;     /* name, CSV file, sidecar, what differs */
+constexpr int kLockWaitMessage = 109;         /* library, seconds */
+constexpr int kWriterWaitMessage = 110;       /* library */
+constexpr int kCommitRemovedMessage = 111;    /* files */
 
 /* The store whose handles the own routines serve: one host, one store. */
 DataSetStore *activeStore = nullptr;
@@ -171,11 +175,10 @@ DATA_SET_HANDLE *DataSetStore::open(std::string_view libref, std::string_view me
     }
     std::string directory = libraries_.directory(libref, error);
     if (directory.empty()) return nullptr;
-    /* Shared while the files are found and opened: no commit into the
-     * directory changes them meanwhile. */
-    LibraryLock lock;
-    const bool locked = lock.open(directory) && lock.lockShared();
-    const StoppedCommits stopped = locked ? settleStoppedCommits(lock) : StoppedCommits{};
+    if (mode == DataSetMode::Input) {
+        const OwnedFd directoryFd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (directoryFd.get() >= 0) repairLibrary(directoryFd.get(), directory);
+    }
     std::string name = Libraries::canonical(member);
     std::string csvPath, sidecarPath;
     bool haveSidecar = false, caseFolded = false;
@@ -190,19 +193,20 @@ DATA_SET_HANDLE *DataSetStore::open(std::string_view libref, std::string_view me
                     csvPath + ".";
             return nullptr;
         }
-        /* A stopped commit that this run cannot finish may have left the
-         * two files of different versions. */
-        for (const LeftCommitRecord &left : stopped.left)
-            for (const std::string &file : left.blocked)
-                if (file == fileOf(csvPath) || file == fileOf(sidecarPath)) {
-                    MessageArg args[] = {{MessageArg::Type::Text, 0, 0, library + "." + name},
-                                         {MessageArg::Type::Text, 0, 0, shownPath(left.record)},
-                                         {MessageArg::Type::Text, 0, 0, shownPath(directory)}};
-                    error = messageText(catalogue_, kHostMessageSet, kCommitBlocksReadMessage, args).text;
-                    return nullptr;
-                }
+        /* The CSV file first, then the sidecar, each opened once, under the
+         * shared lock: a commit renames them under the exclusive one.  A
+         * pair replaced in between all the same (the lock waited out, or a
+         * file system without locks) leaves a CSV file older than the
+         * sidecar, which the sidecar's checksum tells. */
+        OwnedFd directoryFd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (directoryFd.get() >= 0) lockDirectory(directoryFd.get(), LOCK_SH, directory, waitNote());
+        OwnedFd csvFd(openRegularFile(csvPath, "data file", 0, error));
+        const OwnedFd sidecarFd(csvFd.get() >= 0 && haveSidecar ? openRegularFile(sidecarPath, "sidecar", kMaxSidecarBytes, error) : -1);
+        directoryFd.reset(); /* the lock with it */
+        if (csvFd.get() < 0 || (haveSidecar && sidecarFd.get() < 0)) return nullptr;
         auto input = std::make_unique<InputDataSet>(*this, library, name);
-        if (!input->open(csvPath, haveSidecar ? sidecarPath : std::string{}, error)) return nullptr;
+        const bool opened = input->open(csvFd.release(), csvPath, sidecarFd.get(), sidecarPath, error);
+        if (!opened) return nullptr;
         input->handle.flags = ORV_DS_READS_BY_GROUP;
         /* Files found in another case than the data set's name are named,
          * so that the user sees which pair was read. */
@@ -249,42 +253,59 @@ const OutputDataSet *DataSetStore::outputWriting(const std::string &csvPath) con
     return nullptr;
 }
 
-StoppedCommits DataSetStore::settleStoppedCommits(LibraryLock &lock)
+void DataSetStore::repairLibrary(int directoryFd, const std::string &directory)
 {
-    StoppedCommits found = stoppedCommits(lock, false);
-    /* The lock changes hands in between: a run may commit, or stop, then. */
-    for (int round = 0; found.finishable && round < 3; ++round) {
-        if (!lock.lockExclusive()) break;
-        StoppedCommits finished = stoppedCommits(lock, true);
-        removeDeadTemporaries(lock, finished);
-        noteStoppedCommits(finished);
-        if (!lock.lockShared()) break;
-        found = stoppedCommits(lock, false);
-    }
-    noteStoppedCommits(found);
-    return found;
+    if (!hasRecords(directoryFd) || ::faccessat(directoryFd, ".", W_OK, AT_EACCESS) != 0) return;
+    WriterLock lock;
+    RepairNotes notes;
+    if (lock.take(directoryFd, Wait::Bounded, directory, waitNote()))
+        repairDirectory(directoryFd, directory, notes);
+    noteRepairs(notes);
 }
 
-void DataSetStore::noteStoppedCommits(const StoppedCommits &stopped)
+std::string DataSetStore::pairMismatchMessage(const std::string &name, const std::string &csvPath,
+                                              const std::string &sidecarPath, const std::string &why) const
 {
-    if (!stopped.restored.empty()) {
+    MessageArg args[] = {{MessageArg::Type::Text, 0, 0, name},
+                         {MessageArg::Type::Text, 0, 0, shownPath(csvPath)},
+                         {MessageArg::Type::Text, 0, 0, shownPath(sidecarPath)},
+                         {MessageArg::Type::Text, 0, 0, why}};
+    return messageText(catalogue_, kHostMessageSet, kPairMismatchMessage, args).text;
+}
+
+void DataSetStore::noteRepairs(const RepairNotes &notes)
+{
+    for (const auto &[files, message] : {std::pair(&notes.restored, kCommitUndoneMessage), std::pair(&notes.removed, kCommitRemovedMessage)}) {
+        if (files->empty()) continue;
         std::string list;
-        for (const std::string &file : stopped.restored) list += (list.empty() ? "" : ", ") + shownPath(file);
+        for (const std::string &file : *files) list += (list.empty() ? "" : ", ") + shownPath(file);
         MessageArg args[] = {{MessageArg::Type::Text, 0, 0, list}};
-        logMessage(kHostMessageSet, kCommitUndoneMessage, args);
+        logMessage(kHostMessageSet, message, args);
     }
-    for (const LeftCommitRecord &left : stopped.left) {
+    for (const LeftRecord &left : notes.left) {
         /* Known by its directory and name, however the directory was named. */
         struct stat info {};
         const std::string key = ::stat(directoryOf(left.record).c_str(), &info) == 0
                                     ? std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + "/" +
                                           fileOf(left.record)
                                     : left.record;
-        if (left.reason.empty() || !warnedRecords_.insert(key).second) continue;
+        if (!warnedRecords_.insert(key).second) continue;
         MessageArg args[] = {{MessageArg::Type::Text, 0, 0, shownPath(left.record)},
                              {MessageArg::Type::Text, 0, 0, left.reason}};
         logMessage(kHostMessageSet, kCommitRecordLeftMessage, args);
     }
+}
+
+WaitNote DataSetStore::waitNote()
+{
+    return [this](const std::string &library, int seconds) { noteWait(library, seconds); };
+}
+
+void DataSetStore::noteWait(const std::string &library, int seconds)
+{
+    MessageArg args[] = {{MessageArg::Type::Text, 0, 0, shownPath(library)}, {MessageArg::Type::Integer, seconds, 0, {}}};
+    if (seconds > 0) logMessage(kHostMessageSet, kLockWaitMessage, args);
+    else logMessage(kHostMessageSet, kWriterWaitMessage, std::span(args, 1));
 }
 
 void DataSetStore::forget(const void *handle)
@@ -415,9 +436,9 @@ bool DataSetStore::commitTogether(const std::vector<const void *> &outputs, bool
         findOutput(handle)->addFilesToCommit(files);
     }
     std::string error;
-    StoppedCommits stopped;
-    const bool placed = putFilesInPlace(files, error, &stopped);
-    noteStoppedCommits(stopped);
+    RepairNotes notes;
+    const bool placed = putFilesInPlace(files, error, &notes, waitNote());
+    noteRepairs(notes);
     if (!placed) {
         reportError(error);
         return keepEarlier(nullptr);

@@ -7,7 +7,7 @@
  * with its description member.meta.json beside it (platform/dataset/
  * sidecar.h).  Outputs are written to a temporary file in that directory and
  * put in place when they are closed successfully, those of a step all
- * together (platform/dataset/commit_record.h), so a failed or stopped step
+ * together (platform/dataset/commit/put_in_place.h), so a failed or stopped step
  * leaves the previous version of every data set untouched.
  *
  * Every handle the services receive is looked up here before it is used: a
@@ -31,7 +31,8 @@
 #include "host/host_records.h"
 #include "platform/dataset/data_set.h"
 #include "platform/dataset/libraries.h"
-#include "platform/dataset/stopped_commits.h"
+#include "platform/dataset/commit/locks.h"
+#include "platform/dataset/commit/repair.h"
 #include "platform/dataset/write_behind.h"
 
 namespace orvhost {
@@ -39,7 +40,6 @@ namespace orvhost {
 class Catalogue;
 class HostMemory;
 class InputDataSet;
-class LibraryLock;
 class Log;
 class OutputDataSet;
 struct MessageArg;
@@ -59,11 +59,13 @@ public:
      * Input: the file must exist and be well-formed enough to describe.
      * Output: a temporary file is made in the library's directory; a data
      * set that an output of the step writes already (the same file, through
-     * any library reference) is refused.  Either way the commits a stopped
-     * run left in the directory are finished first (with a warning), and an
-     * input named by one this run cannot finish is refused.  An input's
-     * files are opened under the directory's shared lock
-     * (platform/dataset/library_lock.h), so both are of one version.  Returns
+     * any library reference) is refused.  An input's library is repaired
+     * first when a stopped run left a commit there and this run may write
+     * to it (platform/dataset/commit/repair.h); its files are opened under
+     * the directory's shared readers' lock, waited for at most a while, the
+     * CSV file first and then the sidecar, each once, and read only through
+     * those descriptors; a pair whose sidecar seals a CSV file other than
+     * the one opened (platform/dataset/pair_check.h) is refused.  Returns
      * the handle, or null with a message in error naming the library, file
      * and line as they apply (the message is not logged here). */
     DATA_SET_HANDLE *open(std::string_view libref, std::string_view member, DataSetMode mode,
@@ -128,6 +130,12 @@ public:
     /* Logs message (set, number) of the catalogue. */
     void logMessage(int set, int number, std::span<const MessageArg> args);
 
+    /* The error of a data set (name, as lib.member) whose CSV file is not
+     * the one its sidecar seals: names both files, says what differs
+     * (why) and how a CSV file edited by hand is read as it is. */
+    std::string pairMismatchMessage(const std::string &name, const std::string &csvPath,
+                                    const std::string &sidecarPath, const std::string &why) const;
+
     Log &log() { return log_; }
     WriteBehind &writeBehind() { return writeBehind_; }
     HostMemory &memory() { return memory_; }
@@ -140,19 +148,21 @@ private:
     /* The output open in this step that writes the file csvPath (the same
      * directory, reached by any path, and file name); null for none. */
     const OutputDataSet *outputWriting(const std::string &csvPath) const;
-    /* Finishes the commits stopped runs left in the directory of lock
-     * (taken exclusively meanwhile; shared again after) and returns the
-     * records still left, which a reader must heed.  REQUIRES: lock held
-     * shared. */
-    StoppedCommits settleStoppedCommits(LibraryLock &lock);
-    /* Warns of the files whose earlier versions stopped was able to bring
-     * back, and once in a run of every record it leaves (with a reason). */
-    void noteStoppedCommits(const StoppedCommits &stopped);
+    /* Finishes or undoes the commits that stopped runs left in the
+     * directory open at directoryFd, when this run may write to it. */
+    void repairLibrary(int directoryFd, const std::string &directory);
+    /* Warns of the files whose earlier versions were brought back, and once
+     * in a run of every record left (with its reason). */
+    void noteRepairs(const RepairNotes &notes);
+    /* Notes that this run waits for another's lock of library (waitNote:
+     * the same, to hand to the locks). */
+    void noteWait(const std::string &library, int seconds);
+    WaitNote waitNote();
     /* Discards an output at the end of a step with its warning: kept (the
      * earlier version stays because the step ended with returnCode) or
      * not closed by the step. */
     void discardOutput(const void *handle, bool kept, int returnCode);
-    /* Puts outputs in place, all or none (platform/dataset/commit_record.h),
+    /* Puts outputs in place, all or none (platform/dataset/commit/put_in_place.h),
      * and forgets them.  When one cannot be written out or put in place,
      * it fails the step and every earlier version stays; at the end of a
      * step (atStepEnd) the other outputs get their warning.  True when

@@ -15,6 +15,7 @@
 #include "platform/dataset/data_set_status.h"
 #include "platform/dataset/data_set_store.h"
 #include "platform/dataset/libraries.h"
+#include "platform/dataset/pair_check.h"
 #include "platform/dataset/short_bytes.h"
 #include "platform/dataset/sidecar.h"
 #include "platform/dataset/value_text.h"
@@ -141,12 +142,13 @@ InputDataSet::InputDataSet(DataSetStore &store, std::string libref, std::string 
 
 InputDataSet::~InputDataSet() { ahead_.stop(); }
 
-bool InputDataSet::open(const std::string &csvPath, const std::string &sidecarPath,
-                        std::string &error)
+bool InputDataSet::open(int csvFd, const std::string &csvPath, int sidecarFd,
+                        const std::string &sidecarPath, std::string &error)
 {
     path_ = csvPath;
-    if (!reader_.open(csvPath, error)) return false;
-    if (!describe(sidecarPath, error)) return false;
+    sidecarPath_ = sidecarFd >= 0 ? sidecarPath : std::string{};
+    reader_.attach(csvFd, csvPath, true);
+    if (!describe(sidecarFd, error)) return false;
     rowSize_ = layOutRow(description_.variables);
     /* A zero-size row still needs an address: a null row means "no row". */
     current_.assign(std::max<size_t>(rowSize_, 1), 0);
@@ -163,49 +165,71 @@ bool InputDataSet::open(const std::string &csvPath, const std::string &sidecarPa
     return true;
 }
 
-bool InputDataSet::describe(const std::string &sidecarPath, std::string &error)
+bool InputDataSet::describe(int sidecarFd, std::string &error)
 {
-    bool haveSidecar = !sidecarPath.empty();
-    if (haveSidecar && !readSidecar(sidecarPath, description_, error)) return false;
+    bool haveSidecar = sidecarFd >= 0;
+    if (haveSidecar && !readSidecar(sidecarFd, sidecarPath_, description_, error)) return false;
+    /* A sealed pair is checked whole before its first row is read, so that
+     * the CSV file of one version is never read as the data of another. */
+    std::string why;
+    switch (checkCsvAgainst(reader_.fd(), description_, why)) {
+    case PairCheck::Mismatch:
+        error = store_.pairMismatchMessage(qualifiedName(), path_, sidecarPath_, why);
+        return false;
+    case PairCheck::Unreadable:
+        error = path_ + ": " + why + ".";
+        return false;
+    case PairCheck::Whole:
+    case PairCheck::Unsealed:
+        break;
+    }
 
     CsvReader::Result result = reader_.next(error);
     if (result == CsvReader::Result::Error) return false;
     if (result == CsvReader::Result::End) {
-        error = reader_.where(1) + "the file has no header row.";
+        error = recordError(1, "the file has no header row.");
         return false;
     }
-    if (!checkHeader(reader_.fields(), haveSidecar, sidecarPath, error)) return false;
+    if (!checkHeader(reader_.fields(), haveSidecar, sidecarPath_, error)) return false;
     dataStart_ = {reader_.offset(), reader_.line(), 1};
     if (!haveSidecar && !infer(error)) return false;
     if (haveSidecar) {
         struct stat csvInfo {};
-        if (description_.observations >= 0 && ::stat(path_.c_str(), &csvInfo) == 0 &&
+        if (description_.observations >= 0 && ::fstat(reader_.fd(), &csvInfo) == 0 &&
             csvInfo.st_size == description_.csvBytes)
             knownObservations_ = description_.observations;
     }
     return true;
 }
 
+std::string InputDataSet::recordError(int64_t line, const std::string &what) const
+{
+    if (!description_.csvXxh3) return reader_.where(line) + what;
+    return store_.pairMismatchMessage(qualifiedName(), path_, sidecarPath_,
+                                      "line " + std::to_string(line) + ": " + what);
+}
+
 bool InputDataSet::checkHeader(std::span<const std::string_view> header, bool fromSidecar,
                                const std::string &sidecarPath, std::string &error)
 {
-    std::string where = reader_.where(reader_.recordLine());
     if (fromSidecar) {
         const std::vector<Variable> &described = description_.variables;
         if (header.size() != described.size()) {
-            error = where + "the header has " + std::to_string(header.size()) +
-                    " columns; the sidecar " + sidecarPath + " describes " +
-                    std::to_string(described.size()) + ".";
+            error = recordError(reader_.recordLine(),
+                                "the header has " + std::to_string(header.size()) + " columns; the sidecar " +
+                                    sidecarPath + " describes " + std::to_string(described.size()) + ".");
             return false;
         }
         for (size_t i = 0; i < header.size(); ++i)
             if (upperName(header[i]) != upperName(described[i].name)) {
-                error = where + "column " + std::to_string(i + 1) + " is " + quoted(header[i]) +
-                        " but the sidecar " + sidecarPath + " names it " +
-                        quoted(described[i].name) + ".";
+                error = recordError(reader_.recordLine(), "column " + std::to_string(i + 1) + " is " +
+                                                              quoted(header[i]) + " but the sidecar " +
+                                                              sidecarPath + " names it " +
+                                                              quoted(described[i].name) + ".");
                 return false;
             }
     } else {
+        const std::string where = reader_.where(reader_.recordLine());
         std::unordered_set<std::string> seen;
         for (size_t i = 0; i < header.size(); ++i) {
             if (!isValidName(header[i], ORV_DS_VARIABLE_NAME_LENGTH)) {
@@ -236,7 +260,7 @@ bool InputDataSet::infer(std::string &error)
 {
     std::vector<ColumnGuess> guesses(description_.variables.size());
     int64_t rows = 0;
-    if (!guessInPieces(path_, dataStart_.offset, usableProcessors(), kLeastBytesPerPiece, guesses,
+    if (!guessInPieces(reader_.fd(), path_, dataStart_.offset, usableProcessors(), kLeastBytesPerPiece, guesses,
                        &rows) &&
         !inferInOnePass(guesses, &rows, error))
         return false;
@@ -271,7 +295,7 @@ bool InputDataSet::inferInOnePass(std::vector<ColumnGuess> &guesses, int64_t *ro
                                   std::string &error)
 {
     CsvReader scan;
-    if (!scan.open(path_, error)) return false;
+    scan.attach(reader_.fd(), path_, false);
     int64_t records = 0; /* the header is the first */
     for (;;) {
         CsvReader::Result result = scan.next(error);
@@ -306,8 +330,8 @@ bool InputDataSet::fillRow(std::span<const std::string_view> fields, uint8_t *ro
     const std::vector<Variable> &variables = description_.variables;
     if (fields.size() != variables.size()) {
         if (error != nullptr)
-            *error = reader_.where(line) + "the row has " + fieldCount(fields.size()) +
-                     "; the header has " + fieldCount(variables.size()) + ".";
+            *error = recordError(line, "the row has " + fieldCount(fields.size()) + "; the header has " +
+                                           fieldCount(variables.size()) + ".");
         return false;
     }
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -316,17 +340,17 @@ bool InputDataSet::fillRow(std::span<const std::string_view> fields, uint8_t *ro
             double value = 0;
             if (readNumberCell(fields[i], &value, months[i]) == CellKind::Text) {
                 if (error != nullptr)
-                    *error = reader_.where(line) + "the value " + quoted(fields[i]) +
-                             " of the numeric variable " + variable.name + " is not a number.";
+                    *error = recordError(line, "the value " + quoted(fields[i]) + " of the numeric variable " +
+                                                   variable.name + " is not a number.");
                 return false;
             }
             std::memcpy(row + variable.offset, &value, sizeof value);
         } else {
             if (fields[i].size() > size_t(variable.length)) {
                 if (error != nullptr)
-                    *error = reader_.where(line) + "the value " + quoted(fields[i]) +
-                             " is longer than the " + std::to_string(variable.length) +
-                             " bytes of the character variable " + variable.name + ".";
+                    *error = recordError(line, "the value " + quoted(fields[i]) + " is longer than the " +
+                                                   std::to_string(variable.length) +
+                                                   " bytes of the character variable " + variable.name + ".");
                 return false;
             }
             putText(row + variable.offset, fields[i], size_t(variable.length));
@@ -612,8 +636,8 @@ int64_t InputDataSet::countedObservations()
     if (knownObservations_ >= 0) return knownObservations_;
     if (countedObservations_ >= 0) return countedObservations_;
     CsvReader scan;
+    scan.attach(reader_.fd(), path_, false);
     std::string error;
-    if (!scan.open(path_, error)) return -1;
     int64_t records = 0;
     for (;;) {
         CsvReader::Result result = scan.next(error);

@@ -46,10 +46,16 @@ public:
     /* Joins the read-ahead thread. */
     ~InputDataSet() override;
 
-    /* Opens csvPath, described by the sidecar at sidecarPath, or by
-     * inference when sidecarPath is "", and reads the header.  False with a
-     * message in error naming the file and line. */
-    bool open(const std::string &csvPath, const std::string &sidecarPath, std::string &error);
+    /* Reads the CSV file open at csvFd (taken over: the data set closes
+     * it), described by the sidecar open at sidecarFd (read only here; the
+     * caller closes it), or by inference when sidecarFd is -1, and reads
+     * the header.  The paths name the files in messages; the files are
+     * read only through the descriptors, never opened again.  A sidecar
+     * with a checksum has the whole CSV file checked against it first.
+     * False with a message in error naming the file and line, or, for a
+     * pair whose files do not match, the data set's catalogue message. */
+    bool open(int csvFd, const std::string &csvPath, int sidecarFd, const std::string &sidecarPath,
+              std::string &error);
 
     /* Sets the BY list (1-based numbers, negative = DESCENDING).  Only
      * before the first group was started.  0, kDataSetStatusBadArgument (a
@@ -122,7 +128,7 @@ private:
     };
     enum class Phase { BeforeGroups, InGroup, GroupEnded, AfterGroups, Failed };
 
-    bool describe(const std::string &sidecarPath, std::string &error);
+    bool describe(int sidecarFd, std::string &error);
     /* Describes the columns by their cells: over pieces of the file on
      * threads when it can, else in one pass. */
     bool infer(std::string &error);
@@ -132,6 +138,10 @@ private:
     bool inferInOnePass(std::vector<ColumnGuess> &guesses, int64_t *rows, std::string &error);
     bool checkHeader(std::span<const std::string_view> header, bool fromSidecar,
                      const std::string &sidecarPath, std::string &error);
+    /* The message for what is wrong with the record at line: "path, line
+     * N: what", or, when a checksum seals the pair, the message of a pair
+     * whose files do not match. */
+    std::string recordError(int64_t line, const std::string &what) const;
 
     /* Reads the next row of the file into row.  0; ORV_DS_END_OF_GROUP at
      * the end of the file; a failure status (logged, the data set failed). */
@@ -223,6 +233,7 @@ private:
     /* The read-ahead thread writes the reader: it has lines of its own. */
     alignas(kCacheLine) CsvReader reader_;
     alignas(kCacheLine) std::string path_;
+    std::string sidecarPath_; /* "" when described by inference */
     size_t rowSize_ = 0;
     std::vector<uint8_t> current_, next_, groupRow_;
     std::vector<LastIsoMonth> lastMonths_; /* of each column, for fillRow */

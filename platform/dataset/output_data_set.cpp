@@ -16,7 +16,7 @@
 #include "platform/dataset/data_set_status.h"
 #include "platform/dataset/data_set_store.h"
 #include "platform/dataset/libraries.h"
-#include "platform/dataset/library_lock.h"
+#include "platform/dataset/commit/locks.h"
 #include "platform/dataset/sidecar.h"
 #include "platform/dataset/value_text.h"
 #include "platform/regular_file.h"
@@ -25,8 +25,8 @@ namespace orvhost {
 
 namespace {
 
-/* A temporary file beside target, named ".<file>.XXXXXX" and held locked
- * through *held (platform/dataset/library_lock.h); its descriptor, or -1
+/* A temporary file beside target, named ".<file>.orvtmp-XXXXXX" and held locked
+ * through *held (platform/dataset/commit/locks.h); its descriptor, or -1
  * with the path left in temporary. */
 int makeTemporaryBeside(const std::string &target, std::string &temporary, int *held)
 {
@@ -286,6 +286,7 @@ bool OutputDataSet::prepare(std::string &error)
     if (ok) {
         description_.observations = rows_;
         description_.csvBytes = writer_.size();
+        description_.csvXxh3 = writer_.checksum();
         int fd = makeTemporaryBeside(finalSidecar_, temporarySidecar_, &heldSidecar_);
         if (fd < 0) {
             error = "The sidecar " + finalSidecar_ + " cannot be written: " + std::strerror(errno) +

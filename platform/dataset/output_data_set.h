@@ -3,7 +3,7 @@
  *
  * Rows go to a temporary file in the library's directory; prepare() writes
  * them out with the sidecar beside them, the store puts both in place with
- * the other outputs of the step (platform/dataset/commit_record.h), and
+ * the other outputs of the step (platform/dataset/commit/put_in_place.h), and
  * discard() removes them.  Until then the previous version of the data set
  * (if any) stays as it was.
  *
@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/dataset/cache_line.h"
-#include "platform/dataset/commit_record.h"
+#include "platform/dataset/commit/put_in_place.h"
 #include "platform/dataset/csv_writer.h"
 #include "platform/dataset/data_set.h"
 #include "platform/dataset/value_text.h"

@@ -4,12 +4,16 @@
  */
 #include "platform/dataset/pair_check.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <xxhash.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#include "platform/dataset/sidecar.h"
 
 namespace orvhost {
 
@@ -53,6 +57,42 @@ bool parseChecksumText(std::string_view text, uint64_t &checksum)
     }
     checksum = value;
     return true;
+}
+
+PairCheck checkCsvAgainst(int csvFd, const DataSetDescription &description, std::string &why)
+{
+    if (!description.csvXxh3) return PairCheck::Unsealed;
+    auto unreadable = [&why] {
+        why = std::string("the CSV file cannot be read: ") + std::strerror(errno);
+        return PairCheck::Unreadable;
+    };
+    /* The length first: a file cut short or grown is told without reading
+     * it. */
+    struct stat info {};
+    if (::fstat(csvFd, &info) != 0) return unreadable();
+    auto lengthDiffers = [&why, &description](int64_t bytes) {
+        why = "its length is " + std::to_string(bytes) + " bytes, the sidecar says " +
+              std::to_string(description.csvBytes);
+        return PairCheck::Mismatch;
+    };
+    if (description.csvBytes >= 0 && info.st_size != description.csvBytes) return lengthDiffers(info.st_size);
+    uint64_t checksum = 0;
+    int64_t bytes = 0;
+    if (!fileChecksum(csvFd, checksum, bytes)) return unreadable();
+    if (description.csvBytes >= 0 && bytes != description.csvBytes) return lengthDiffers(bytes);
+    if (checksum != *description.csvXxh3) {
+        why = "its XXH3 checksum is " + checksumText(checksum) + ", the sidecar says " +
+              checksumText(*description.csvXxh3);
+        return PairCheck::Mismatch;
+    }
+    return PairCheck::Whole;
+}
+
+PairCheck checkPair(int csvFd, int sidecarFd, std::string &why)
+{
+    DataSetDescription description;
+    if (!readSidecar(sidecarFd, "the sidecar", description, why)) return PairCheck::Unreadable;
+    return checkCsvAgainst(csvFd, description, why);
 }
 
 }  // namespace orvhost

@@ -10,7 +10,7 @@
  * or written by hand) seals nothing.
  *
  * Exports: fileChecksum, checksumText, parseChecksumText, enum PairCheck,
- * checkPair.
+ * checkCsvAgainst, checkPair.
  */
 #ifndef ORV_PLATFORM_DATASET_PAIR_CHECK_H
 #define ORV_PLATFORM_DATASET_PAIR_CHECK_H
@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/dataset/variable.h"
 
 namespace orvhost {
 
@@ -37,6 +39,12 @@ enum class PairCheck {
     Mismatch,   /* the length or the checksum differs */
     Unreadable, /* a file cannot be read, or the sidecar cannot be parsed */
 };
+
+/* Checks the CSV file open at csvFd against description, read from its
+ * sidecar: its length (fstat) first, then its checksum (fileChecksum).
+ * Unsealed when description has no checksum, with nothing read.  why as
+ * for checkPair. */
+PairCheck checkCsvAgainst(int csvFd, const DataSetDescription &description, std::string &why);
 
 /* Checks the CSV file open at csvFd against the sidecar open at sidecarFd
  * (both read with pread; the offsets stay).  why gets a short reason for

@@ -29,6 +29,7 @@
 #include "host/host_records.h"
 #include "platform/dataset/file_writes.h"
 #include "platform/dataset/libraries.h"
+#include "platform/dataset/pair_check.h"
 #include "platform/log.h"
 #include "platform/regular_file.h"
 
@@ -288,10 +289,10 @@ struct Reader {
 
 }  // namespace
 
-bool readSidecar(const std::string &path, DataSetDescription &description, std::string &error)
+bool readSidecar(int fd, const std::string &path, DataSetDescription &description, std::string &error)
 {
     std::string text;
-    if (!readRegularFile(path, "sidecar", kMaxSidecarBytes, text, error)) return false;
+    if (!readOpenFile(fd, path, "sidecar", kMaxSidecarBytes, text, error)) return false;
 
     int line = 1;
     SidecarEvents events(&line);
@@ -319,6 +320,12 @@ bool readSidecar(const std::string &path, DataSetDescription &description, std::
     if (!reader.integer(root, "observations", 1, result.observations, "the data set") ||
         !reader.integer(root, "csvBytes", 1, result.csvBytes, "the data set"))
         return false;
+    if (auto sealed = root.find("csvXxh3"); sealed != root.end()) {
+        uint64_t checksum = 0;
+        if (sealed->second.kind != Value::Kind::Text || !parseChecksumText(sealed->second.text, checksum))
+            return reader.fail(1, "the data set: the field \"csvXxh3\" is not a checksum of 16 hexadecimal digits.");
+        result.csvXxh3 = checksum;
+    }
     auto variables = root.find("variables");
     if (variables == root.end()) return reader.fail(1, "the sidecar has no \"variables\" field.");
     if (variables->second.kind != Value::Kind::List) return reader.fail(1, "\"variables\" is not a list.");
@@ -348,6 +355,7 @@ bool writeSidecar(const std::string &path, const DataSetDescription &description
     if (description.observations >= 0)
         text += ",\n  \"observations\": " + std::to_string(description.observations);
     if (description.csvBytes >= 0) text += ",\n  \"csvBytes\": " + std::to_string(description.csvBytes);
+    if (description.csvXxh3) text += ",\n  \"csvXxh3\": \"" + checksumText(*description.csvXxh3) + "\"";
     text += ",\n  \"variables\": [";
     const char *separator = "\n";
     for (const Variable &variable : description.variables) {

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,10 @@ struct DataSetDescription {
     std::vector<Variable> variables;
     int64_t observations = -1; /* -1: not known */
     int64_t csvBytes = -1;     /* size of the file the count belongs to */
+    /* The XXH3 checksum of the CSV file's bytes, which seals the pair
+     * (platform/dataset/pair_check.h); none in a sidecar of an earlier
+     * version or written by hand. */
+    std::optional<uint64_t> csvXxh3;
 };
 
 /* Sets every variable's offset and format family; returns the row size. */

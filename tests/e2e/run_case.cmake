@@ -7,7 +7,7 @@
 # With a directory CASE_DIR/expected the library OUT is assigned to a fresh
 # WORK_DIR/out, and after the run every file of CASE_DIR/expected (data
 # sets as member.csv and member.meta.json) must be there with the same
-# text, and no other file.
+# text, and no other file but the library's lock file.
 file(READ ${CASE_DIR}/job job)
 string(STRIP "${job}" job)
 set(args "")
@@ -39,6 +39,8 @@ endif()
 if(IS_DIRECTORY ${CASE_DIR}/expected)
   file(GLOB expected_files RELATIVE ${CASE_DIR}/expected ${CASE_DIR}/expected/*)
   file(GLOB written_files RELATIVE ${out_dir} ${out_dir}/*)
+  # The library's lock file is no output.
+  list(FILTER written_files EXCLUDE REGEX "^\\.orv\\.lock$")
   list(SORT expected_files)
   list(SORT written_files)
   if(NOT expected_files STREQUAL written_files)

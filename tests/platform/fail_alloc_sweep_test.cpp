@@ -14,6 +14,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <xxhash.h>
 
 #include <filesystem>
 #include <fstream>
@@ -87,7 +88,7 @@ void writeEarlierOutputs(const std::string &dir)
 
 /* The outputs of the clean run without the rows of BY group `skipped`:
  * rows are dropped from the CSV files of the BY-group outputs, and their
- * sidecars count what is left. */
+ * sidecars count and seal what is left. */
 std::map<std::string, std::string> withoutGroup(std::map<std::string, std::string> files,
                                                 const std::string &skipped)
 {
@@ -111,6 +112,13 @@ std::map<std::string, std::string> withoutGroup(std::map<std::string, std::strin
         std::string &sidecar = files[std::string(output.member) + ".meta.json"];
         replaceNumber(sidecar, "observations", count);
         replaceNumber(sidecar, "csvBytes", kept.size());
+        /* The checksum of what is left, as the library computes it. */
+        char checksum[17];
+        std::snprintf(checksum, sizeof checksum, "%016llx",
+                      static_cast<unsigned long long>(XXH3_64bits(kept.data(), kept.size())));
+        const size_t at = sidecar.find("\"csvXxh3\": \"");
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos) sidecar.replace(at + 12, 16, checksum);
     }
     return files;
 }

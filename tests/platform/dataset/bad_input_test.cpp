@@ -3,12 +3,15 @@
  * and line and a failing status, never a crash; a step that fails leaves
  * the earlier version of its output in place.
  */
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 
 #include "platform/dataset/data_set_status.h"
+#include "platform/dataset/pair_check.h"
 #include "platform/regular_file.h"
 #include "platform/step.h"
 #include "tests/platform/dataset/dataset_test_support.h"
@@ -47,6 +50,18 @@ TEST_F(BadInput, MalformedFilesFailWithFileAndLine)
 {
     constexpr const char *kNumberSidecar =
         R"({"variables": [{"name": "g", "type": "numeric"}, {"name": "x", "type": "numeric"}]})";
+    /* Sealing "g,x\n1,2\n": 8 bytes, their XXH3 worked out with xxhsum -H3. */
+    constexpr const char *kSealedSidecar =
+        R"({"csvBytes": 8, "csvXxh3": "d76e7175e10aab3a",)"
+        R"( "variables": [{"name": "g", "type": "numeric"}, {"name": "x", "type": "numeric"}]})";
+    /* The 10 bytes "g,x\n1,abc\n" sealed (xxhsum -H3), with x numeric. */
+    constexpr const char *kSealedTextSidecar =
+        R"({"csvBytes": 10, "csvXxh3": "f84c53ca7accd37b",)"
+        R"( "variables": [{"name": "g", "type": "numeric"}, {"name": "x", "type": "numeric"}]})";
+    /* The advice that ends every message of a pair that does not match. */
+#define EDITED_BY_HAND \
+    ". If you edited the CSV file by hand, remove the fields \"csvBytes\" and \"csvXxh3\" from " \
+    "the sidecar to read it as it is.\n"
     struct Case {
         const char *id;
         const char *csv;     /* written as x.csv */
@@ -56,6 +71,9 @@ TEST_F(BadInput, MalformedFilesFailWithFileAndLine)
         int openStatus; /* 0: opens, then reading fails */
         int readStatus;
         const char *message; /* in the log; {dir} is the library's directory */
+        /* What checkPair tells of the pair ("whole", "unsealed", or
+         * "mismatch: " or "unreadable: " and why); null: not asked. */
+        const char *pair = nullptr;
     };
     const Case cases[] = {
         {"ragged row, inferred", "g,x\n1,2\n3\n", nullptr, {}, "T",
@@ -164,7 +182,59 @@ TEST_F(BadInput, MalformedFilesFailWithFileAndLine)
          0, "ERROR: The library NOPE is not assigned.\n"},
         {"empty file", "", nullptr, {}, "T", orvhost::kDataSetStatusOpenFailed, 0,
          "ERROR: {dir}/x.csv, line 1: the file has no header row.\n"},
+        {"sealed pair that matches", "g,x\n1,2\n", kSealedSidecar, {}, "T", 0, 0, "", "whole"},
+        {"CSV of another version, of the same length, beside the sealed sidecar", "g,x\n4,5\n",
+         kSealedSidecar, {}, "T", orvhost::kDataSetStatusOpenFailed, 0,
+         "ERROR: The data set T.X cannot be read: its CSV file {dir}/x.csv is not the one its sidecar "
+         "{dir}/x.meta.json describes (its XXH3 checksum is c98bb4e02624a693, the sidecar says "
+         "d76e7175e10aab3a)" EDITED_BY_HAND,
+         "mismatch: its XXH3 checksum is c98bb4e02624a693, the sidecar says d76e7175e10aab3a"},
+        {"sealed CSV with one byte changed", "g,x\n1,3\n", kSealedSidecar, {}, "T",
+         orvhost::kDataSetStatusOpenFailed, 0,
+         "ERROR: The data set T.X cannot be read: its CSV file {dir}/x.csv is not the one its sidecar "
+         "{dir}/x.meta.json describes (its XXH3 checksum is d0cd29cfe902423d, the sidecar says "
+         "d76e7175e10aab3a)" EDITED_BY_HAND},
+        {"sealed CSV with a row added", "g,x\n1,2\n3,4\n", kSealedSidecar, {}, "T",
+         orvhost::kDataSetStatusOpenFailed, 0,
+         "ERROR: The data set T.X cannot be read: its CSV file {dir}/x.csv is not the one its sidecar "
+         "{dir}/x.meta.json describes (its length is 12 bytes, the sidecar says 8)" EDITED_BY_HAND,
+         "mismatch: its length is 12 bytes, the sidecar says 8"},
+        {"sealed CSV cut short", "g,x\n1,", kSealedSidecar, {}, "T", orvhost::kDataSetStatusOpenFailed, 0,
+         "ERROR: The data set T.X cannot be read: its CSV file {dir}/x.csv is not the one its sidecar "
+         "{dir}/x.meta.json describes (its length is 6 bytes, the sidecar says 8)" EDITED_BY_HAND},
+        {"changed CSV once both fields are removed", "g,x\n1,3\n", kNumberSidecar, {}, "T", 0, 0, "",
+         "unsealed"},
+        {"unsealed sidecar: csvBytes of another size only drops the count", "g,x\n1,3\n",
+         R"({"observations": 5, "csvBytes": 99, "variables": [{"name": "g", "type": "numeric"},)"
+         R"( {"name": "x", "type": "numeric"}]})",
+         {}, "T", 0, 0, ""},
+        {"sealed pair whose sidecar names other columns",
+         "g,x\n1,2\n",
+         R"({"csvBytes": 8, "csvXxh3": "d76e7175e10aab3a",)"
+         R"( "variables": [{"name": "g", "type": "numeric"}, {"name": "y", "type": "numeric"}]})",
+         {}, "T", orvhost::kDataSetStatusOpenFailed, 0,
+         "ERROR: The data set T.X cannot be read: its CSV file {dir}/x.csv is not the one its sidecar "
+         "{dir}/x.meta.json describes (line 1: column 2 is \"x\" but the sidecar {dir}/x.meta.json "
+         "names it \"y\".)" EDITED_BY_HAND},
+        {"sealed pair whose sidecar gives a text column a number's type", "g,x\n1,abc\n",
+         kSealedTextSidecar, {}, "T", 0, orvhost::kDataSetStatusReadFailed,
+         "ERROR: The data set T.X cannot be read: its CSV file {dir}/x.csv is not the one its sidecar "
+         "{dir}/x.meta.json describes (line 2: the value \"abc\" of the numeric variable x is not a "
+         "number.)" EDITED_BY_HAND},
+        {"sidecar checksum not 16 hexadecimal digits", "g,x\n1,2\n",
+         R"({"csvXxh3": "d76e7175e10aab3", "variables": [{"name": "g", "type": "numeric"}]})", {}, "T",
+         orvhost::kDataSetStatusOpenFailed, 0,
+         "ERROR: {dir}/x.meta.json, line 1: the data set: the field \"csvXxh3\" is not a checksum of 16 "
+         "hexadecimal digits.\n",
+         "unreadable: the sidecar, line 1: the data set: the field \"csvXxh3\" is not a checksum of 16 "
+         "hexadecimal digits."},
+        {"sidecar checksum a number", "g,x\n1,2\n",
+         R"({"csvXxh3": 12, "variables": [{"name": "g", "type": "numeric"}]})", {}, "T",
+         orvhost::kDataSetStatusOpenFailed, 0,
+         "ERROR: {dir}/x.meta.json, line 1: the data set: the field \"csvXxh3\" is not a checksum of 16 "
+         "hexadecimal digits.\n"},
     };
+#undef EDITED_BY_HAND
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
         std::filesystem::remove(path("x.meta.json"));
@@ -182,6 +252,17 @@ TEST_F(BadInput, MalformedFilesFailWithFileAndLine)
             EXPECT_EQ(xoclose(handle), 0);
         }
         EXPECT_EQ(takeLog(), withDir(c.message));
+        if (c.pair != nullptr) {
+            const int csvFd = ::open(path("x.csv").c_str(), O_RDONLY | O_CLOEXEC);
+            const int sidecarFd = ::open(path("x.meta.json").c_str(), O_RDONLY | O_CLOEXEC);
+            std::string why;
+            const orvhost::PairCheck check = orvhost::checkPair(csvFd, sidecarFd, why);
+            const char *names[] = {"whole", "unsealed", "mismatch: ", "unreadable: "};
+            const bool told = check == orvhost::PairCheck::Mismatch || check == orvhost::PairCheck::Unreadable;
+            EXPECT_EQ(names[int(check)] + (told ? why : ""), c.pair);
+            ::close(csvFd);
+            ::close(sidecarFd);
+        }
         /* A read failure fails the step; an open failure is the caller's to judge. */
         EXPECT_EQ(host_->dataSets().endStep(0),
                   c.readStatus != 0 ? orvhost::kDataSetErrorReturnCode : 0);
@@ -372,8 +453,7 @@ TEST_F(BadInput, AFailedStepLeavesTheEarlierOutputInPlace)
         log.pop_back();
         EXPECT_EQ(log.substr(log.find_last_of('\n') + 1), p.log) << log;
         /* No temporary file is left behind. */
-        for (const auto &entry : std::filesystem::directory_iterator(dir_))
-            EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+        EXPECT_EQ(orvtest::leftovers(dir_), "");
         EXPECT_EQ(host_->dataSets().openCount(), 0u);
     }
 }

@@ -6,8 +6,10 @@
  * quotes and rows of the wrong width, in the first rows or the last; and a
  * guessing thread held to the processor it is pinned to.
  */
+#include <fcntl.h>
 #include <sched.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -124,8 +126,10 @@ TEST(ColumnGuess, PiecesOnThreadsGuessAsOnePass)
                     size_t(std::count(c.text.begin(), c.text.begin() + dataStart, ',')) + 1;
                 std::vector<ColumnGuess> guesses(columns);
                 int64_t rows = -7;
+                const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
                 const bool read =
-                    orvhost::guessInPieces(file, dataStart, pieces, least, guesses, &rows);
+                    orvhost::guessInPieces(fd, file, dataStart, pieces, least, guesses, &rows);
+                ::close(fd);
                 if (!c.piecesRead) {
                     EXPECT_FALSE(read);
                     EXPECT_EQ(rows, -7);

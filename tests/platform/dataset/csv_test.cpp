@@ -10,6 +10,7 @@
 
 #include "platform/dataset/csv_reader.h"
 #include "platform/dataset/csv_writer.h"
+#include "platform/dataset/pair_check.h"
 #include "tests/platform/dataset/dataset_test_support.h"
 
 namespace {
@@ -122,6 +123,8 @@ TEST_F(CsvFile, WriterQuotesWhatNeedsQuotingAndReadsBack)
     ASSERT_TRUE(writer.finish(error)) << error;
     EXPECT_EQ(orvtest::readFile(file),
               "plain,\"with,comma\",\"with \"\"quote\"\"\"\n\"line\nfeed\",,\"carriage\rreturn\"\n\"\"\n");
+    /* The checksum of those bytes, worked out with xxhsum -H3. */
+    EXPECT_EQ(orvhost::checksumText(writer.checksum()), "ee8ea486cddde4c8");
 
     CsvReader reader;
     ASSERT_TRUE(reader.open(file, error));
@@ -208,6 +211,9 @@ TEST_F(CsvFile, WriterRecordsInPlaceAcrossFlushesAndGrowth)
     }
     ASSERT_TRUE(writer.finish(error)) << error;
     EXPECT_TRUE(orvtest::readFile(file) == expected) << "the file differs from the records";
+    /* Taken over the flushes as they went out: the XXH3 of the whole
+     * file, worked out with xxhsum -H3. */
+    EXPECT_EQ(orvhost::checksumText(writer.checksum()), "572a77e68c3567e7");
 }
 
 /* A record as written: its fields, and where it starts. */

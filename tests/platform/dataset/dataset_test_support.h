@@ -29,6 +29,16 @@ inline void writeFile(const std::string &path, const std::string &text)
     out << text;
 }
 
+/* The names in dir that a run made and left behind: every dot-file but the
+ * library's lock file, each followed by a space. */
+inline std::string leftovers(const std::string &dir)
+{
+    std::string names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir))
+        if (const std::string name = entry.path().filename(); name[0] == '.' && name != ".orv.lock") names += name + " ";
+    return names;
+}
+
 inline std::string readFile(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -19,18 +19,19 @@
 #include <fstream>
 #include <map>
 
-#include "platform/dataset/commit_record.h"
-#include "platform/dataset/commit_record_format.h"
+#include "platform/dataset/commit/locks.h"
+#include "platform/dataset/commit/put_in_place.h"
+#include "platform/dataset/commit/record.h"
 #include "platform/dataset/data_set_status.h"
 #include "platform/dataset/data_set_store.h"
 #include "platform/dataset/file_writes.h"
-#include "platform/dataset/library_lock.h"
 #include "platform/step.h"
 #include "tests/platform/dataset/dataset_test_support.h"
 
 namespace {
 
 using namespace host_routines;
+using orvtest::leftovers;
 using orvtest::readFile;
 using orvtest::writeFile;
 
@@ -51,7 +52,7 @@ int measureRecords(int change)
 {
     if (change == 1)
         for (const auto &file : std::filesystem::directory_iterator(measured))
-            if (file.path().filename().string().rfind(".commit-", 0) == 0) recordBytes += int64_t(file.file_size());
+            if (file.path().filename().string().rfind(".orvcommit-", 0) == 0) recordBytes += int64_t(file.file_size());
     return 0;
 }
 
@@ -143,8 +144,7 @@ TEST_F(FailedStepOutputs, AFullDiskLeavesEveryOutputAsItWas)
             EXPECT_EQ(readFile(path(std::string(member) + ".meta.json")), earlierSidecar) << member;
         }
         /* No temporary file is left behind. */
-        for (const auto &entry : std::filesystem::directory_iterator(dir_))
-            EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+        EXPECT_EQ(leftovers(dir_), "");
     }
 
     /* Exactly enough room. */
@@ -183,6 +183,7 @@ TEST_F(FailedStepOutputs, ABadHandleForTheNextByGroupFailsTheStep)
 
 }  // namespace
 
+
 namespace commit_windows {
 
 /* The change at which the hook stops or fails the commit, and how. */
@@ -195,24 +196,59 @@ int stopHook(int change)
     return stopSignal == 0 ? EIO : 0;
 }
 
-const char *const kOld[] = {"x\n1\n", R"({"variables": [{"name": "x", "type": "numeric"}]})"};
-const char *const kNew[] = {"y\n2\n", R"({"variables": [{"name": "y", "type": "numeric"}]})"};
+/* Two versions of a data set of one variable, each sealed: its sidecar has
+ * the length and XXH3 checksum of its CSV file (from xxhsum -H3).  A CSV
+ * file of one beside the sidecar of the other is read as data only when
+ * the seal is not checked. */
+const char *const kOld[] = {"x\n1\n", R"({"csvBytes": 4, "csvXxh3": "4ad2d3210388f2ce", "variables": [{"name": "x", "type": "numeric"}]})"};
+const char *const kNew[] = {"x\n2\n", R"({"csvBytes": 4, "csvXxh3": "e80c275fd6b757a0", "variables": [{"name": "x", "type": "numeric"}]})"};
+
+/* Runs body in a child process as user uid (with group gid as its only
+ * group) and returns what body returns, or a failure text. */
+std::string asUser(uid_t uid, gid_t gid, const std::function<std::string()> &body)
+{
+    int seen[2];
+    if (::pipe(seen) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(seen[0]);
+        const std::string text = ::setgroups(1, &gid) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0 ? body()
+                                                                                                   : "cannot become the user";
+        ::_exit(::write(seen[1], text.data(), text.size()) == ssize_t(text.size()) ? 0 : 1);
+    }
+    ::close(seen[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(seen[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(got));
+    ::close(seen[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return text;
+}
 
 }  // namespace commit_windows
 
-/* Two data sets, each a CSV file and a sidecar, put in place by one commit
- * that is stopped or fails before each of its changes in turn: killed
- * (SIGKILL, undone by the next opener of the library), terminated
- * (SIGTERM, held until the commit is over) or a failed change (undone at
- * once).  Afterwards both data sets are wholly old or wholly new, and
- * nothing of the commit is left in the directories. */
+/* Two data sets, each a CSV file and a sealed sidecar, put in place by one
+ * commit that is stopped or fails before each of its changes in turn:
+ * killed (SIGKILL, undone or finished by the next run in a library),
+ * terminated (SIGTERM, held until the commit is over) or a failed change
+ * (undone at once).  The next run reads B, then A: as is; from a third
+ * working directory with the libraries named relative to it; after the
+ * libraries were moved; in a hard-link snapshot of the library and then in
+ * the library itself; as a user who can only read the library (who repairs
+ * nothing, and reads a data set only when it is whole); or as a member of
+ * the library's group, who writes B first.  Afterwards no data set is read
+ * mixed, both are wholly old or wholly new once a run that may write has
+ * been, and nothing of the commit is left in the directories. */
 TEST_F(FailedStepOutputs, AStoppedCommitLeavesEveryOutputOldOrEveryOneNew)
 {
     using namespace commit_windows;
+    enum class Then { Read, FromThirdDirectory, AfterMove, Snapshot, ReadOnlyUser, GroupMember };
     struct Case {
         const char *id;
         int signal; /* 0: the change fails */
         bool twoDirectories, earlier;
+        Then then = Then::Read;
     };
     const Case cases[] = {
         {"killed, one directory", SIGKILL, false, true},
@@ -221,17 +257,32 @@ TEST_F(FailedStepOutputs, AStoppedCommitLeavesEveryOutputOldOrEveryOneNew)
         {"terminated, two directories", SIGTERM, true, true},
         {"failed change, two directories", 0, true, true},
         {"failed change, no earlier versions", 0, false, false},
+        {"killed, two directories, read from a third", SIGKILL, true, true, Then::FromThirdDirectory},
+        {"killed, two directories, both moved", SIGKILL, true, true, Then::AfterMove},
+        {"killed, one directory, a snapshot read first", SIGKILL, false, true, Then::Snapshot},
+        {"killed, two directories, read by a user who can only read", SIGKILL, true, true, Then::ReadOnlyUser},
+        {"killed, one directory, a group member writes", SIGKILL, false, true, Then::GroupMember},
     };
-    const std::string second = dir_ + "/other";
-    std::filesystem::create_directory(second);
+    const std::string top = dir_ + "-runs";
+    const std::string home = std::filesystem::current_path();
     for (const Case &c : cases) {
-        const std::string dirs[] = {dir_, c.twoDirectories ? second : dir_};
-        std::string error;
-        ASSERT_TRUE(host_->dataSets().libraries().assign("U", dirs[1], error)) << error;
+        if ((c.then == Then::ReadOnlyUser || c.then == Then::GroupMember) && ::geteuid() != 0)
+            GTEST_SKIP() << "only root can run as other users";
+        std::filesystem::remove_all(top);
+        std::filesystem::create_directories(top + "/lib/t");
+        std::filesystem::create_directories(top + "/lib/u");
+        std::filesystem::create_directories(top + "/third");
+        /* The commit names its directories relative to the working directory. */
+        ASSERT_EQ(::chdir(top.c_str()), 0);
+        const std::string dirs[] = {"lib/t", c.twoDirectories ? "lib/u" : "lib/t"};
         const int linksAndRenames = (c.earlier ? 4 : 0) + 4;
         bool completed = false;
         for (stopAt = 1; !completed; ++stopAt) {
             SCOPED_TRACE(std::string(c.id) + ", stopped before change " + std::to_string(stopAt));
+            ASSERT_EQ(::chdir(top.c_str()), 0);
+            for (const char *sub : {"lib-moved", "snap"}) std::filesystem::remove_all(sub);
+            std::filesystem::create_directories("lib/t");
+            std::filesystem::create_directories("lib/u");
             std::vector<orvhost::CommitFile> files;
             int held[4];
             for (int set = 0; set < 2; ++set)
@@ -249,10 +300,11 @@ TEST_F(FailedStepOutputs, AStoppedCommitLeavesEveryOutputOldOrEveryOneNew)
                     files.push_back({temporary, final});
                 }
             stopSignal = c.signal;
-            orvhost::StoppedCommits stopped;
+            orvhost::RepairNotes notes;
+            std::string error;
             if (c.signal == 0) {
                 orvhost::setCommitHookForTests(stopHook);
-                completed = orvhost::putFilesInPlace(files, error, &stopped);
+                completed = orvhost::putFilesInPlace(files, error, &notes, {});
                 orvhost::setCommitHookForTests(nullptr);
                 /* A failed removal of the primary record undoes the commit too. */
                 EXPECT_EQ(completed, stopAt > linksAndRenames + 1) << error;
@@ -260,7 +312,7 @@ TEST_F(FailedStepOutputs, AStoppedCommitLeavesEveryOutputOldOrEveryOneNew)
                 const pid_t child = ::fork();
                 if (child == 0) {
                     orvhost::setCommitHookForTests(stopHook);
-                    ::_exit(orvhost::putFilesInPlace(files, error, &stopped) ? 0 : 1);
+                    ::_exit(orvhost::putFilesInPlace(files, error, &notes, {}) ? 0 : 1);
                 }
                 int status = 0;
                 ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -268,36 +320,114 @@ TEST_F(FailedStepOutputs, AStoppedCommitLeavesEveryOutputOldOrEveryOneNew)
                 EXPECT_TRUE(completed || (WIFSIGNALED(status) && WTERMSIG(status) == c.signal));
             }
             for (int fd : held) ::close(fd);
-            /* The next readers of the libraries: B in U first. */
-            for (const char *member : {"b", "a"})
-                if (DATA_SET_HANDLE *input = open(member, ORV_DS_OPEN_INPUT, nullptr, member[0] == 'b' ? "U" : "T"))
-                    xoclose(input);
-            const std::string log = takeLog();
             const bool wholeNew = c.signal == SIGTERM || (c.signal == 0 ? completed : stopAt > linksAndRenames + 1);
-            /* Each directory is undone by its first reader. */
-            auto restored = [](const std::string &finals) {
-                return "WARNING: A run stopped while putting data sets in place; the earlier versions of " + finals +
-                       " were restored.\n";
+
+            /* Where the next run finds the libraries, and how it reads them. */
+            std::string t = top + "/lib/t", u = top + "/lib/u", ran = top;
+            if (c.then == Then::FromThirdDirectory) {
+                ran = top + "/third";
+                t = "../lib/t";
+                u = "../lib/u";
+            } else if (c.then == Then::AfterMove) {
+                std::filesystem::rename("lib", "lib-moved");
+                t = top + "/lib-moved/t";
+                u = top + "/lib-moved/u";
+            } else if (c.then == Then::Snapshot) {
+                ASSERT_EQ(std::system(("cp -al " + top + "/lib " + top + "/snap").c_str()), 0);
+            }
+            ASSERT_EQ(::chdir(ran.c_str()), 0);
+            auto readBThenA = [&](const std::string &tDir, const std::string &uDir) {
+                std::string seen, why;
+                EXPECT_TRUE(host_->dataSets().libraries().assign("T", tDir, why)) << why;
+                EXPECT_TRUE(host_->dataSets().libraries().assign("U", c.twoDirectories ? uDir : tDir, why)) << why;
+                for (const char *member : {"b", "a"}) {
+                    int status = 0;
+                    DATA_SET_HANDLE *input = open(member, ORV_DS_OPEN_INPUT, &status, member[0] == 'b' ? "U" : "T");
+                    std::string rows;
+                    while (input != nullptr && input->read(input) == 0) rows += std::to_string(int(*reinterpret_cast<double *>(input->row))) + " ";
+                    seen += std::string(member) + (input != nullptr ? " read: " + rows : " not read") + "\n";
+                    if (input != nullptr) xoclose(input);
+                }
+                return seen;
             };
-            std::string warnings; /* without the errors of data sets that are not there */
+            std::string log;
+            if (c.then == Then::Snapshot) {
+                readBThenA(top + "/snap/t", top + "/snap/u");
+                takeLog();
+                for (const char *name : {"a.csv", "a.meta.json", "b.csv", "b.meta.json"}) {
+                    const int kind = std::string(name).ends_with(".csv") ? 0 : 1;
+                    EXPECT_EQ(readFile(top + "/snap/t/" + name), wholeNew ? kNew[kind] : c.earlier ? kOld[kind] : "") << name;
+                }
+                EXPECT_EQ(leftovers(top + "/snap/t"), "");
+            }
+            if (c.then == Then::ReadOnlyUser) {
+                ASSERT_EQ(std::system(("chmod -R a+rX " + top).c_str()), 0);
+                /* What each data set is on disk: "1" or "2" when its files are
+                 * of one version, else it must not be read. */
+                auto onDisk = [&](const std::string &dir, const char *member) {
+                    const std::string csv = readFile(dir + "/" + member + ".csv"), sidecar = readFile(dir + "/" + member + ".meta.json");
+                    for (int version = 0; version < 2; ++version)
+                        if (csv == (version == 0 ? kOld : kNew)[0] && sidecar == (version == 0 ? kOld : kNew)[1])
+                            return std::string(member) + " read: " + "12"[version] + " \n";
+                    return std::string(member) + " not read\n";
+                };
+                const std::string expected = onDisk(c.twoDirectories ? u : t, "b") + onDisk(t, "a");
+                const std::string seen = asUser(65534, 65534, [&] { return readBThenA(t, u); });
+                /* It repairs nothing and reads only whole data sets. */
+                EXPECT_EQ(seen, expected);
+            }
+            if (c.then == Then::GroupMember) {
+                /* The library is the group's (2775); the stopped commit was
+                 * another member's (root here); member 65534 writes B. */
+                ASSERT_EQ(std::system(("chgrp -R 65534 " + top + "/lib && chmod -R g+rwX " + top + "/lib && chmod g+s " + t).c_str()), 0);
+                const std::string seen = asUser(65534, 65534, [&] {
+                    std::string why;
+                    host_->dataSets().libraries().assign("T", t, why);
+                    const int code = host_->runStep([] {
+                        writeOutput("b", 2);
+                        xexit(0, 0);
+                    });
+                    return std::to_string(code) + "\n" + takeLog();
+                });
+                EXPECT_EQ(seen.substr(0, 2), "0\n") << seen;
+                EXPECT_EQ(seen.find("left in place"), std::string::npos) << seen;
+            }
+            const std::string seen = readBThenA(t, u);
+            log = takeLog();
+            /* The whole commit is undone by the first reader, from whichever
+             * of its directories. */
+            const std::string uShown = c.twoDirectories ? u : t;
+            const int renamed = std::clamp(stopAt - 1 - (c.earlier ? 4 : 0), 0, 4);
+            const std::string finals[] = {t + "/a.csv", t + "/a.meta.json", uShown + "/b.csv", uShown + "/b.meta.json"};
+            std::string undone;
+            for (int i = 0; i < renamed; ++i) undone += (undone.empty() ? "" : ", ") + finals[i];
+            std::string warnings;
             for (size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1)
                 if (log.compare(at, 8, "WARNING:") == 0) warnings += log.substr(at, end + 1 - at);
-            const std::string a = dirs[0] + "/a.csv, " + dirs[0] + "/a.meta.json", b = dirs[1] + "/b.csv, " + dirs[1] + "/b.meta.json";
-            EXPECT_EQ(warnings, c.signal != SIGKILL || wholeNew ? ""
-                           : c.twoDirectories   ? restored(b) + restored(a)
-                                                : restored(a + ", " + b));
+            if (c.then != Then::ReadOnlyUser && c.then != Then::GroupMember && c.then != Then::Snapshot) {
+                EXPECT_EQ(warnings, c.signal != SIGKILL || wholeNew || undone.empty() ? ""
+                                    : c.earlier ? "WARNING: A run stopped while putting data sets in place; the earlier versions of " + undone + " were restored.\n"
+                                                : "WARNING: A run stopped while putting data sets in place; the files it had made, " + undone + ", were removed.\n");
+            }
+            if (c.then != Then::GroupMember) {
+                EXPECT_EQ(seen, wholeNew ? "b read: 2 \na read: 2 \n" : c.earlier ? "b read: 1 \na read: 1 \n" : "b not read\na not read\n");
+            }
             for (const orvhost::CommitFile &file : files) {
                 const int kind = file.final.ends_with(".csv") ? 0 : 1;
-                if (wholeNew) EXPECT_EQ(readFile(file.final), kNew[kind]) << file.final;
-                else if (c.earlier) EXPECT_EQ(readFile(file.final), kOld[kind]) << file.final;
-                else EXPECT_FALSE(std::filesystem::exists(file.final)) << file.final;
+                const std::string final = (c.then == Then::AfterMove ? top + "/lib-moved/" + file.final.substr(4) : top + "/" + file.final);
+                if (c.then == Then::GroupMember && file.final.find("/b.") != std::string::npos) continue;
+                if (wholeNew) EXPECT_EQ(readFile(final), kNew[kind]) << final;
+                else if (c.earlier) EXPECT_EQ(readFile(final), kOld[kind]) << final;
+                else EXPECT_FALSE(std::filesystem::exists(final)) << final;
             }
-            for (const std::string &dir : dirs)
-                for (const auto &entry : std::filesystem::directory_iterator(dir))
-                    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+            for (const std::string &dir : {t, u}) EXPECT_EQ(leftovers(dir), "") << dir;
             ASSERT_LT(stopAt, 40);
         }
     }
+    ASSERT_EQ(::chdir(home.c_str()), 0);
+    std::string why;
+    host_->dataSets().libraries().assign("T", dir_, why);
+    std::filesystem::remove_all(top);
 }
 
 namespace two_runs {
@@ -339,17 +469,23 @@ int versionOf(const std::string &dir, const std::string &member)
     return int(std::count(csv.begin(), csv.end(), '\n')) - 1;
 }
 
+/* The pipe through which a run tells that it waits for a lock. */
+int waiting[2];
+void waitHook()
+{
+    char byte = 0;
+    if (::write(waiting[1], &byte, 1) != 1) ::_exit(99);
+}
+
 /* Waits until the process child ends (its exit status) or waits for a lock
- * (-1), as /proc/locks shows a waiter ("->") of its id. */
+ * (-1). */
 int endedOrWaiting(pid_t child)
 {
     for (int tries = 0; tries < 20000; ++tries) {
         int status = 0;
         if (::waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::ifstream locks("/proc/locks");
-        for (std::string line; std::getline(locks, line);)
-            if (line.find("->") != std::string::npos && line.find(" " + std::to_string(child) + " ") != std::string::npos)
-                return -1;
+        char byte = 0;
+        if (::read(waiting[0], &byte, 1) == 1) return -1;
         ::usleep(500);
     }
     return -2;
@@ -367,9 +503,11 @@ int exitStatus(pid_t child)
 /* A run puts T.A and T.B in place (3 rows each, over 1 row) and is paused
  * before each change of its commit in turn (0: before the commit, in its
  * step), while a second run writes them (5 rows), reads T.A, or, having
- * begun its step before, commits them after the first was killed there.  Every data set ends as one version:
- * the later commit's whole, the reader gets the paused commit's version,
- * and a killed run's files are gone after the next commit. */
+ * begun its step before, commits them after the first was killed there.
+ * The second run waits for the first (its wait is seen through the lock's
+ * test hook, without sleeps).  Every data set ends as one version: the
+ * later commit's whole, the reader gets the paused commit's version, and a
+ * killed run's files are gone after the next commit. */
 TEST_F(FailedStepOutputs, TwoRunsInOneLibraryEachSeeOneVersion)
 {
     using namespace two_runs;
@@ -393,6 +531,7 @@ TEST_F(FailedStepOutputs, TwoRunsInOneLibraryEachSeeOneVersion)
             takeLog();
             ASSERT_EQ(::pipe(paused), 0);
             ASSERT_EQ(::pipe(resume), 0);
+            ASSERT_EQ(::pipe2(waiting, O_NONBLOCK), 0);
             char byte = 0;
             const int pausedAt = pauseAt;
             /* The writer after a kill began its step (and opened its
@@ -423,6 +562,7 @@ TEST_F(FailedStepOutputs, TwoRunsInOneLibraryEachSeeOneVersion)
             } else {
                 second = ::fork();
                 if (second == 0) {
+                    orvhost::setLockWaitForTests(-1, waitHook);
                     if (c.second == Second::Writer) ::_exit(host_->runStep(writeVersion));
                     DATA_SET_HANDLE *input = open("a");
                     int rows = 0;
@@ -435,7 +575,7 @@ TEST_F(FailedStepOutputs, TwoRunsInOneLibraryEachSeeOneVersion)
                 EXPECT_EQ(exitStatus(first), 0);
                 EXPECT_EQ(early < 0 ? exitStatus(second) : early, c.second == Second::Writer ? 0 : 3);
             }
-            for (int fd : {paused[0], paused[1], resume[0], resume[1]}) ::close(fd);
+            for (int fd : {paused[0], paused[1], resume[0], resume[1], waiting[0], waiting[1]}) ::close(fd);
             pauseAt = pausedAt;
             /* A later reader finds the same. */
             if (DATA_SET_HANDLE *input = open("b")) xoclose(input);
@@ -444,66 +584,82 @@ TEST_F(FailedStepOutputs, TwoRunsInOneLibraryEachSeeOneVersion)
             EXPECT_EQ(versionOf(dir_, "a"), expected);
             EXPECT_EQ(versionOf(dir_, "b"), expected);
             EXPECT_EQ(takeLog().find("left in place"), std::string::npos);
-            for (const auto &entry : std::filesystem::directory_iterator(dir_))
-                EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+            EXPECT_EQ(leftovers(dir_), "");
         }
 }
 
-/* Records a run did not write, or cannot trust, planted in T: each is left
- * where it is with a warning, no file outside T changes, nor any file in T
- * that is not a data set's; one that names T.A but cannot be finished (of
- * another user, its backups gone, in a library the reader can only read)
- * keeps T.A from being read or replaced, while T.C, which no record names,
- * is read.  The reader of a read-only library is user 65534 in a child
- * process, the library root's and not writable by others, the record and
- * its files the reader's own (and another user's to the root run that then
- * writes T.A).  Rows that give files to user 65534 need root: without it
- * the test is skipped there. */
+
+/* Records a run did not write, or cannot act on, planted in T: each is left
+ * where it is with a warning from a run that may write to T, and none keeps
+ * the owner from reading or writing T.A, which is whole.  No file outside T
+ * changes, nor any file in T but T.A's when it is written: not the user's
+ * own files that look like a run's (".sales.csv.backup",
+ * ".d.meta.json.241231"), nor another user's temporary file; this run's own
+ * temporary that no writer holds is removed.  The reader of a library it can
+ * only read is user 65534, who repairs nothing and says nothing of the
+ * records.  Rows that give files to user 65534 need root: without it the
+ * test is skipped there. */
 TEST_F(FailedStepOutputs, PlantedAndDamagedRecordsAreLeftWhereTheyAre)
 {
-    using orvhost::CommitRecordFields;
-    const std::string sib = dir_ + "-sib", sibName = std::filesystem::path(sib).filename();
+    using commit_windows::asUser;
+    using commit_windows::kOld;
+    const std::string sib = dir_ + "-sib";
     std::filesystem::create_directory(sib);
-    auto record = [&](const std::string &name, const std::vector<orvhost::CommitEntry> &entries) {
-        CommitRecordFields fields;
+    const int directory = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+    struct stat info {};
+    ASSERT_EQ(::fstat(directory, &info), 0);
+    /* A whole record of id, naming entry; the primary. */
+    auto record = [&](const std::string &id, orvhost::CommitEntry entry) {
+        orvhost::CommitRecord fields;
+        fields.id = id;
         fields.primary = true;
-        fields.primaryPath = dir_ + "/" + name;
-        fields.entries = entries;
-        return orvhost::commitRecordText(fields);
+        fields.directoryDevice = info.st_dev;
+        fields.directoryInode = info.st_ino;
+        fields.entries.push_back(std::move(entry));
+        return orvhost::recordText(fields);
     };
-    const std::string inT = dir_ + "/.a.csv.Tmp001";
+    /* T.A's CSV file as a record's new file, with an earlier version kept
+     * under the backup name (or claimed, without the file). */
+    auto claimA = [&](const std::string &final, const std::string &temporary, const std::string &backup) {
+        orvhost::CommitEntry entry{final, temporary, backup, {}, {}};
+        orvhost::identifyAt(directory, "a.csv", true, entry.made);
+        if (!backup.empty()) entry.earlier = entry.made;
+        return entry;
+    };
+    const std::string whole = "it is not a whole commit record; remove it when no run is writing to the library";
+    auto writeDataSets = [&] {
+        for (const char *member : {"a", "c"})
+            for (const auto &kind : {0, 1})
+                writeFile(path(member + std::string(kind == 0 ? ".csv" : ".meta.json")), kOld[kind]);
+    };
+    writeDataSets();
     struct Case {
         const char *id;
-        std::string text; /* of the record; "->": a symbolic link to a record in sib */
+        std::function<std::string()> text; /* of the record, made when its row runs; "->": a symbolic link to a record in sib */
         std::string reason;
-        /* otherUser: the record is user 65534's; readOnly: read by 65534 */
-        bool blocks, otherUser = false, backup = false, readOnly = false;
+        bool otherUser = false, readOnly = false;
+        bool undoing = false; /* renamed ".back" when it is found */
     };
-    auto name = [](int row) { return ".commit-PLNT" + std::to_string(10 + row); };
+    const std::string tmp = ".a.csv.orvtmp-Tmp001", bak = ".a.csv.orvbak-Tmp001";
     const Case cases[] = {
-        {"empty", "", "it is not a whole commit record; remove it when no run is writing to the library", false},
-        {"cut short", record(name(1), {{inT, dir_ + "/a.csv", ""}}).substr(0, 60),
-         "it is not a whole commit record; remove it when no run is writing to the library", false},
-        {"random bytes", std::string("\x93\x00\x17orvhost\xff\x00\x00end", 15),
-         "it is not a whole commit record; remove it when no run is writing to the library", false},
-        {"a path through ..", record(name(3), {{dir_ + "/../" + sibName + "/.x.csv.Tmp001", dir_ + "/../" + sibName + "/x.csv", ""}}),
-         "it names files that are not data set files of its library", false},
-        {"an absolute path elsewhere", record(name(4), {{sib + "/.x.csv.Tmp001", sib + "/x.csv", ""}}),
-         "it names files that are not data set files of its library", false},
-        {"a relative path", record(name(5), {{".x.csv.Tmp001", "x.csv", ""}}),
-         "it names files that are not data set files of its library", false},
-        {"a file of another form", record(name(6), {{dir_ + "/.notes.txt.Tmp001", dir_ + "/notes.txt", ""}}),
-         "it names files that are not data set files of its library", false},
-        {"a backup of another name", record(name(7), {{inT, dir_ + "/a.csv", sib + "/x.csv"}}),
-         "it names files that are not data set files of its library", false},
-        {"a symbolic link", "->", "it is not a regular file of its own", false},
-        {"its backups removed", record(name(9), {{inT, dir_ + "/a.csv", inT + ".old"}}),
-         "the earlier version of a.csv it names is missing", true},
+        {"empty", [] { return std::string(); }, whole},
+        {"cut short by two bytes", [&] {
+             const std::string text = record("PLANTED00001", claimA("a.csv", tmp, bak));
+             return text.substr(0, text.size() - 2);
+         },
+         whole},
+        {"random bytes", [] { return std::string("\x93\x00\x17orvhost\xff\x00\x00end", 15); }, whole},
+        {"a path through ..", [&] { return record("PLANTED00003", claimA("../" + std::filesystem::path(sib).filename().string() + "/x.csv", tmp, "")); }, whole},
+        {"an absolute path elsewhere", [&] { return record("PLANTED00004", claimA(sib + "/x.csv", tmp, "")); }, whole},
+        {"a file of another form", [&] { return record("PLANTED00005", claimA("notes.txt", ".notes.txt.orvtmp-Tmp001", "")); }, whole},
+        {"a backup of another name", [&] { return record("PLANTED00006", claimA("a.csv", tmp, ".sales.csv.backup")); }, whole},
+        {"a symbolic link", [] { return std::string("->"); }, "it is not a regular file"},
+        {"its backup removed", [&] { return record("PLANTED00008", claimA("a.csv", tmp, bak)); },
+         "the earlier version of " + dir_ + "/a.csv that it keeps is missing or changed", false, false, true},
         /* Rows with a user of their own last: they need root. */
-        {"another user's", record(name(10), {{inT, dir_ + "/a.csv", inT + ".old"}}),
-         "it belongs to another user (uid 65534), whose run must finish it", true, true, true},
-        {"in a library this run can only read", record(name(11), {{inT, dir_ + "/a.csv", inT + ".old"}}),
-         "this run cannot write to the library", true, true, true, true},
+        {"another user's, claiming T.A", [&] { return record("PLANTED00009", claimA("a.csv", tmp, "")); }, "it names new files that are not of its owner", true},
+        {"in a library its reader can only read", [&] { return record("PLANTED00010", claimA("a.csv", tmp, "")); },
+         "it names new files that are not of its owner", true, true},
     };
     /* What a reader of T.A, then of T.C, sees. */
     auto readAThenC = [&] {
@@ -518,88 +674,69 @@ TEST_F(FailedStepOutputs, PlantedAndDamagedRecordsAreLeftWhereTheyAre)
         if (input != nullptr) xoclose(input);
         return seen + "T.C rows: " + std::to_string(rows) + "\n" + takeLog();
     };
-    /* The same, seen by user 65534 in a child process. */
-    auto readAThenCAsNobody = [&] {
-        int seen[2];
-        if (::pipe(seen) != 0) return std::string("no pipe");
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(seen[0]);
-            const std::string text = ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0
-                                         ? readAThenC()
-                                         : "cannot become user 65534";
-            ::_exit(::write(seen[1], text.data(), text.size()) == ssize_t(text.size()) ? 0 : 1);
-        }
-        ::close(seen[1]);
-        std::string text;
-        char buffer[4096];
-        for (ssize_t got; (got = ::read(seen[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(got));
-        ::close(seen[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return text;
-    };
     int row = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
         if (c.otherUser && ::geteuid() != 0) GTEST_SKIP() << "only root can give files to user 65534";
-        const std::string planted = dir_ + "/" + name(row++);
-        for (const char *member : {"a", "c"})
-            for (const auto &kind : {0, 1})
-                writeFile(path(member + std::string(kind == 0 ? ".csv" : ".meta.json")), commit_windows::kOld[kind]);
-        writeFile(path("notes.txt"), "kept\n");
+        const std::string planted = dir_ + "/.orvcommit-PLANTED" + (row < 10 ? "0000" : "000") + std::to_string(row) + ".open";
+        ++row;
+        writeDataSets();
+        for (const char *own : {"notes.txt", ".sales.csv.backup", ".d.meta.json.241231"}) writeFile(path(own), "kept\n");
+        writeFile(path(".c.csv.orvtmp-Other1"), "another user's\n");
+        ASSERT_EQ(::chown(path(".c.csv.orvtmp-Other1").c_str(), 65534, 65534) == 0 || ::geteuid() != 0, true);
+        writeFile(path(".c.csv.orvtmp-Dead01"), "this user's, held by no one\n");
         writeFile(sib + "/x.csv", "x\n7\n");
-        writeFile(sib + "/.x.csv.Tmp001", "x\n8\n");
-        if (c.backup) writeFile(inT + ".old", "x\n9\n");
-        if (c.text == "->") {
-            writeFile(sib + "/record", record(".commit-Sym001", {{sib + "/.x.csv.Tmp001", sib + "/x.csv", ""}}));
+        const std::string text = c.text();
+        if (text == "->") {
+            writeFile(sib + "/record", record("PLANTEDSYMBL", claimA("a.csv", tmp, "")));
             std::filesystem::create_symlink(sib + "/record", planted);
         } else {
-            writeFile(planted, c.text);
+            writeFile(planted, text);
         }
         if (c.otherUser) {
             ASSERT_EQ(::lchown(planted.c_str(), 65534, 65534), 0);
         }
-        if (c.readOnly) {
-            for (const std::string &file : {path("a.csv"), inT + ".old"}) ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
-            ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
-        }
+        ASSERT_EQ(::chmod(dir_.c_str(), c.readOnly ? 0755 : 01777), 0);
         std::map<std::string, std::string> before;
         for (const std::string &dir : {dir_, sib})
             for (const auto &file : std::filesystem::directory_iterator(dir))
-                if (!file.is_symlink()) before[file.path()] = readFile(file.path());
+                if (!file.is_symlink() && file.path().filename() != ".c.csv.orvtmp-Dead01" && file.path() != planted)
+                    before[file.path()] = readFile(file.path());
 
-        std::string expected = c.blocks ? "T.A not read: " + std::to_string(orvhost::kDataSetStatusOpenFailed) + "\n"
-                                        : "T.A read\n";
-        expected += "WARNING: The commit record " + planted + " is left in place: " + c.reason + ".\n";
-        if (c.blocks)
-            expected += "ERROR: The data set T.A cannot be read: the commit record " + planted +
-                        " of a run that stopped while putting it in place cannot be finished by this run; run with "
-                        "write access to the library " + dir_ + " to finish it.\n";
-        EXPECT_EQ(c.readOnly ? readAThenCAsNobody() : readAThenC(), expected + "T.C rows: 1\n");
+        const std::string back = planted.substr(0, planted.size() - 5) + ".back";
+        const std::string warning = "WARNING: The commit record " + (c.undoing ? back : planted) + " is left in place: " + c.reason + ".\n";
+        /* Only a run that may write to the library speaks of its records. */
+        if (c.readOnly) {
+            EXPECT_EQ(asUser(65534, 65534, readAThenC), "T.A read\nT.C rows: 1\n");
+        } else {
+            EXPECT_EQ(readAThenC(), "T.A read\n" + warning + "T.C rows: 1\n");
+        }
         EXPECT_EQ(host_->runStep([] {
             writeOutput("a", 2);
             xexit(0, 0);
         }),
-                  c.blocks ? orvhost::kDataSetErrorReturnCode : 0);
+                  0);
         const std::string log = takeLog();
-        EXPECT_EQ(log.find("the commit record " + planted + " of a stopped run names it") != std::string::npos, c.blocks) << log;
-        for (const auto &[file, text] : before) {
-            const bool replaced = !c.blocks && (file.ends_with("/a.csv") || file.ends_with("/a.meta.json"));
-            if (!replaced) {
-                EXPECT_EQ(readFile(file), text) << file;
+        EXPECT_EQ(log, (c.readOnly ? warning : "") + "NOTE: The data set T.A has 2 observations and 1 variables.\n");
+        for (const auto &[file, kept] : before)
+            if (!file.ends_with("/a.csv") && !file.ends_with("/a.meta.json")) {
+                EXPECT_EQ(readFile(file), kept) << file;
             }
-        }
-        EXPECT_TRUE(std::filesystem::is_symlink(planted) || std::filesystem::exists(planted));
-        std::filesystem::remove(planted);
-        std::filesystem::remove(inT + ".old");
+        EXPECT_EQ(readFile(path("a.csv")), "x\n1e+06\n1000001\n");
+        EXPECT_FALSE(std::filesystem::exists(path(".c.csv.orvtmp-Dead01")));
+        /* The record stays, by its name or, marked as being undone, by another. */
+        EXPECT_TRUE(std::filesystem::is_symlink(planted) || std::filesystem::exists(planted) || std::filesystem::exists(back));
+        for (const std::string &file : {planted, back, path(".c.csv.orvtmp-Other1")}) std::filesystem::remove(file);
+        ASSERT_EQ(::chmod(dir_.c_str(), 0700), 0);
     }
+    ::close(directory);
     std::filesystem::remove_all(sib);
 }
 
-/* A run killed while it undid a stopped commit (the record marked "back",
+/* A run killed while it undid a stopped commit (the record renamed ".back",
  * the first file restored) leaves a record the next run goes on with: both
- * data sets come back whole, without a warning that the record is left. */
+ * data sets come back whole, and the warning names only the file that this
+ * run brought back. */
 TEST_F(FailedStepOutputs, AnUndoStoppedPartWayIsTakenUpByTheNextRun)
 {
     using namespace commit_windows;
@@ -618,29 +755,25 @@ TEST_F(FailedStepOutputs, AnUndoStoppedPartWayIsTakenUpByTheNextRun)
     const pid_t child = ::fork();
     if (child == 0) {
         orvhost::setCommitHookForTests(stopHook);
-        orvhost::StoppedCommits stopped;
+        orvhost::RepairNotes notes;
         std::string error;
-        ::_exit(orvhost::putFilesInPlace(files, error, &stopped) ? 0 : 1);
+        ::_exit(orvhost::putFilesInPlace(files, error, &notes, {}) ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     for (int fd : held) ::close(fd);
     std::string record;
     for (const auto &entry : std::filesystem::directory_iterator(dir_))
-        if (entry.path().filename().string().starts_with(".commit-")) record = entry.path();
-    ASSERT_FALSE(record.empty());
-    orvhost::CommitRecordFields fields;
-    ASSERT_TRUE(orvhost::parseCommitRecord(readFile(record), fields));
-    std::string text = readFile(record);
-    text.replace(orvhost::commitStateOffset(true), 4, "back");
-    writeFile(record, text);
-    const int directory = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
-    orvhost::restoreEarlierVersion(directory, fields.entries[0]);
-    ::close(directory);
+        if (entry.path().filename().string().starts_with(".orvcommit-")) record = entry.path();
+    ASSERT_TRUE(record.ends_with(".open"));
+    orvhost::CommitRecord fields;
+    ASSERT_TRUE(orvhost::parseRecord(readFile(record), fields));
+    std::filesystem::rename(record, record.substr(0, record.size() - 5) + ".back");
+    std::filesystem::rename(path(fields.entries[0].backup), path(fields.entries[0].final)); /* a.csv */
 
     if (DATA_SET_HANDLE *input = open("a")) xoclose(input);
     EXPECT_EQ(takeLog(), "WARNING: A run stopped while putting data sets in place; the earlier versions of " + dir_ +
-                             "/a.csv, " + dir_ + "/a.meta.json, " + dir_ + "/b.csv, " + dir_ + "/b.meta.json were restored.\n");
+                             "/a.meta.json were restored.\n");
     for (const orvhost::CommitFile &file : files) EXPECT_EQ(readFile(file.final), kOld[file.final.ends_with(".csv") ? 0 : 1]);
-    EXPECT_FALSE(std::filesystem::exists(record));
+    EXPECT_EQ(leftovers(dir_), "");
 }

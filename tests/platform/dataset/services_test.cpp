@@ -112,6 +112,10 @@ TEST_F(DataSetServices, DescribesAnOpenDataSet)
     EXPECT_EQ(count, -1); /* the sidecar gives no count */
     ASSERT_EQ(xoinfo(handle, ORV_DS_INFO_COUNT_ESTIMATED, &flag), 0);
     EXPECT_EQ(flag, 1);
+    /* Another file of one row put in place of the CSV file after the open
+     * is not counted: the data set reads only the file it opened. */
+    writeFile(path("other.csv"), "region,year,date,sales\nX,1,2020-01-01,1\n");
+    std::filesystem::rename(path("other.csv"), path("sales.csv"));
     ASSERT_EQ(xoinfo(handle, ORV_DS_INFO_COUNTED_OBSERVATIONS, &count), 0);
     EXPECT_EQ(count, 6);
     struct IntCase {

@@ -5,8 +5,10 @@
  */
 #include "platform/dataset/sidecar.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -38,13 +40,14 @@ TEST(Sidecar, WritesItsTextAndReadsItBack)
         const char *text;
     };
     const Case cases[] = {
-        {"no variables, no counts", {"", {}, -1, -1}, "{\n  \"label\": \"\",\n  \"variables\": []\n}\n"},
+        {"no variables, no counts", {"", {}, -1, -1, {}}, "{\n  \"label\": \"\",\n  \"variables\": []\n}\n"},
         {"counts, a text and a number with an informat",
          {"Sales",
           {variable("region", VariableType::Character, 12, "Region", "", 0),
            variable("date", VariableType::Numeric, 8, "", "DATE", 9, "YYMMDD", 10)},
           120,
-          5120},
+          5120,
+          {}},
          "{\n  \"label\": \"Sales\",\n  \"observations\": 120,\n  \"csvBytes\": 5120,\n"
          "  \"variables\": [\n"
          "    {\n      \"name\": \"region\",\n      \"type\": \"character\",\n      \"length\": 12,\n"
@@ -53,11 +56,17 @@ TEST(Sidecar, WritesItsTextAndReadsItBack)
          "      \"label\": \"\",\n      \"format\": \"DATE9.\",\n      \"informat\": \"YYMMDD10.\"\n    }\n"
          "  ]\n}\n"},
         {"quote, backslash, control byte and a byte that is not UTF-8 in a label",
-         {"a\"b\\c\x01\xFF\xC3\xA9", {variable("x", VariableType::Numeric, 8, "\t", "", 0)}, 0, -1},
+         {"a\"b\\c\x01\xFF\xC3\xA9", {variable("x", VariableType::Numeric, 8, "\t", "", 0)}, 0, -1, {}},
          "{\n  \"label\": \"a\\\"b\\\\c\\u0001\xEF\xBF\xBD\xC3\xA9\",\n  \"observations\": 0,\n"
          "  \"variables\": [\n"
          "    {\n      \"name\": \"x\",\n      \"type\": \"numeric\",\n      \"length\": 8,\n"
          "      \"label\": \"\\t\",\n      \"format\": \"\"\n    }\n  ]\n}\n"},
+        {"sealed: the checksum in 16 lower-case digits, leading zeros kept",
+         {"", {variable("x", VariableType::Numeric, 8, "", "", 0)}, 1, 4, 0x00a1b2c3d4e5f607},
+         "{\n  \"label\": \"\",\n  \"observations\": 1,\n  \"csvBytes\": 4,\n"
+         "  \"csvXxh3\": \"00a1b2c3d4e5f607\",\n  \"variables\": [\n"
+         "    {\n      \"name\": \"x\",\n      \"type\": \"numeric\",\n      \"length\": 8,\n"
+         "      \"label\": \"\",\n      \"format\": \"\"\n    }\n  ]\n}\n"},
     };
     char pattern[] = "/tmp/orv-sidecar-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -71,9 +80,12 @@ TEST(Sidecar, WritesItsTextAndReadsItBack)
         EXPECT_EQ(text.str(), c.text);
 
         orvhost::DataSetDescription read;
-        ASSERT_TRUE(orvhost::readSidecar(path, read, error)) << error;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_TRUE(orvhost::readSidecar(fd, path, read, error)) << error;
+        ::close(fd);
         EXPECT_EQ(read.observations, c.description.observations);
         EXPECT_EQ(read.csvBytes, c.description.csvBytes);
+        EXPECT_EQ(read.csvXxh3, c.description.csvXxh3);
         ASSERT_EQ(read.variables.size(), c.description.variables.size());
         for (size_t i = 0; i < read.variables.size(); ++i) {
             const orvhost::Variable &got = read.variables[i], &wrote = c.description.variables[i];

@@ -191,17 +191,18 @@ protected:
     };
 
     /* log with the random part of the temporary files' names
-     * (".outN.csv.abc123") as XXXXXX. */
+     * (".outN.csv.orvtmp-abc123") as XXXXXX. */
     static std::string maskTemporaryNames(std::string log)
     {
-        for (size_t at = log.find(".csv."); at != std::string::npos;
-             at = log.find(".csv.", at + 5)) {
+        const std::string mark = ".csv.orvtmp-";
+        for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + mark.size())) {
             const bool output = at >= 5 && log.compare(at - 5, 4, ".out") == 0 &&
                                 std::isdigit(static_cast<unsigned char>(log[at - 1]));
-            if (output && at + 11 <= log.size() &&
-                std::all_of(log.begin() + at + 5, log.begin() + at + 11,
+            const size_t suffix = at + mark.size();
+            if (output && suffix + 6 <= log.size() &&
+                std::all_of(log.begin() + suffix, log.begin() + suffix + 6,
                             [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
-                log.replace(at + 5, 6, "XXXXXX");
+                log.replace(suffix, 6, "XXXXXX");
         }
         return log;
     }
@@ -295,7 +296,7 @@ TEST_F(WriteBehindTest, AFailedWriteIsLoggedWhereTheStepsThreadWouldLogIt)
         EXPECT_EQ(behind.returnCode, orvhost::kDataSetErrorReturnCode);
         EXPECT_EQ(alone.returnCode, orvhost::kDataSetErrorReturnCode);
         auto errorLine = [&](const char *member) {
-            return "ERROR: The file " + path(std::string(".") + member + ".csv.XXXXXX") +
+            return "ERROR: The file " + path(std::string(".") + member + ".csv.orvtmp-XXXXXX") +
                    " cannot be written: No space left on device.\n";
         };
         EXPECT_TRUE(behind.log.find(errorLine("out1")) != std::string::npos ||
@@ -303,8 +304,7 @@ TEST_F(WriteBehindTest, AFailedWriteIsLoggedWhereTheStepsThreadWouldLogIt)
             << behind.log;
         EXPECT_EQ(behind.log, alone.log);
         EXPECT_EQ(behind.files, (std::vector<std::string>{earlier, earlierSidecar, earlier, earlierSidecar}));
-        for (const auto &entry : std::filesystem::directory_iterator(dir_))
-            EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+        EXPECT_EQ(orvtest::leftovers(dir_), "");
     }
 }
 

@@ -1,0 +1,85 @@
+/*
+ * locks.h - the locks that runs sharing a library directory take, and the
+ * temporary files their writers hold.
+ *
+ * Writers - a commit, or a run that finishes or undoes a stopped commit -
+ * follow each other on a write lock of the library's file ".orv.lock", an
+ * fcntl lock of the open file, so that it works on NFS too.  The file is
+ * made readable only to those who may write it, and a write lock needs a
+ * descriptor open for writing: a user who can only read the library cannot
+ * take it or hold a writer with it.
+ *
+ * Readers hold a shared flock of the directory while they open a data
+ * set's CSV file and sidecar; a commit holds it exclusively while it
+ * renames its files.  Both waits are bounded: past the bound a reader reads
+ * without the lock and checks the pair whole first, and a commit renames
+ * without it (its readers check what they open).  So no run, of whatever
+ * user, holds another for long; each wait says so in a NOTE.
+ *
+ * A temporary file of an output is named ".<file>.orvtmp-XXXXXX", a mark
+ * no user file bears, made under the shared directory lock and held locked
+ * (flock) by its writer until it is put in place or removed.
+ *
+ * Exports: WaitNote, enum Wait, class WriterLock, lockDirectory, unlockDirectory,
+ * setLockWaitForTests, makeHeldTemporary, isHeldByItsWriter,
+ * kTemporaryMark.
+ */
+#ifndef ORV_PLATFORM_DATASET_COMMIT_LOCKS_H
+#define ORV_PLATFORM_DATASET_COMMIT_LOCKS_H
+
+#include <functional>
+#include <string>
+
+#include "platform/regular_file.h"
+
+namespace orvhost {
+
+/* The mark in the name of every temporary file a run makes. */
+constexpr char kTemporaryMark[] = ".orvtmp-";
+
+/* Called once when a wait for a lock has lasted a second: the library's
+ * path, and the most seconds the wait lasts (0: until the lock is free). */
+using WaitNote = std::function<void(const std::string &library, int seconds)>;
+
+/* How long a lock is waited for: not at all, at most the bound of the
+ * bounded waits (30 s), or until it is free. */
+enum class Wait { None, Bounded, Unbounded };
+
+/* The writers' lock of one library directory, held while the object lives. */
+class WriterLock {
+public:
+    /* Takes the lock of the directory open at directoryFd (named library in
+     * notes).  True when held; false when the wait ended first or this run
+     * cannot take it: no locks on the file system, or the lock file cannot
+     * be opened for writing (errno tells). */
+    bool take(int directoryFd, Wait wait, const std::string &library = {}, const WaitNote &note = {});
+
+private:
+    OwnedFd fd_;
+};
+
+/* flock operation (LOCK_SH, LOCK_EX) on the directory open at fd, waiting at
+ * most the bound.  True when held, false when the bound passed or the file
+ * system has no locks.  unlockDirectory drops it. */
+bool lockDirectory(int fd, int operation, const std::string &library, const WaitNote &note);
+void unlockDirectory(int fd);
+
+/* For tests: the bound of the bounded waits in milliseconds (default
+ * 30000; below 0 the default), and a hook called when a wait begins (null:
+ * none). */
+void setLockWaitForTests(int milliseconds, void (*hook)());
+
+/* Makes a temporary file beside target, named ".<file>.orvtmp-XXXXXX",
+ * under the shared lock of its directory, and locks it for its writer.
+ * Returns its descriptor, open for writing, with the lock's descriptor in
+ * *held (to be closed when the file is put in place or removed), or -1 with
+ * errno set. */
+int makeHeldTemporary(const std::string &target, std::string &temporary, int *held);
+
+/* True when the file name in the directory directoryFd is held locked by a
+ * writer that lives (or cannot be opened to tell). */
+bool isHeldByItsWriter(int directoryFd, const char *name);
+
+}  // namespace orvhost
+
+#endif

@@ -1,0 +1,83 @@
+/*
+ * record.h - the commit record: what a commit into a library directory
+ * writes there before it changes anything, so that a run that finds it
+ * after a stop can finish or undo the commit.
+ *
+ * One record a directory, named ".orvcommit-ID.STATE": the primary, in the
+ * directory of the commit's first file, is ".open" until the commit point,
+ * then renamed ".done" (or ".back" while it is undone); every other
+ * directory's record is a secondary, ".part", which follows the primary's
+ * state.  A record's state changes only by rename, never by writing into
+ * it, so a hard-link snapshot of a library keeps the state it had.
+ *
+ * A record names files by their names in its own directory, and the other
+ * directories of the commit by their paths relative to it: a library moved
+ * or copied keeps its stopped commits repairable.  It keeps the identity
+ * of every file it may touch - the new file, and the earlier version when
+ * there was one: device, inode, owner, length and XXH3 checksum - and ends with the
+ * checksum of its own bytes, so that one cut short or changed is known.
+ *
+ * Exports: struct FileIdentity, identifyAt, struct CommitEntry, struct
+ * CommitRecord, recordText, parseRecord, enum RecordState, recordName,
+ * parseRecordName, isTemporaryName, backupNameOf.
+ */
+#ifndef ORV_PLATFORM_DATASET_COMMIT_RECORD_H
+#define ORV_PLATFORM_DATASET_COMMIT_RECORD_H
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvhost {
+
+struct FileIdentity {
+    uint64_t device = 0, inode = 0;
+    int64_t bytes = -1; /* -1: no file */
+    uint64_t checksum = 0;
+    uid_t owner = 0;
+    bool exists() const { return bytes >= 0; }
+};
+
+/* The identity of the regular file name in the directory directoryFd,
+ * without following a link; with checksum false the checksum is left 0.
+ * False (identity without a file) when there is no such regular file or
+ * it cannot be read. */
+bool identifyAt(int directoryFd, const std::string &name, bool checksum, FileIdentity &identity);
+
+struct CommitEntry {
+    std::string final, temporary, backup; /* names in the record's directory; backup "" without an earlier version */
+    FileIdentity made, earlier;
+};
+
+struct CommitRecord {
+    std::string id;
+    bool primary = false;
+    uint64_t directoryDevice = 0, directoryInode = 0; /* of the directory it was written in */
+    std::string primaryDirectory;                     /* secondary: the primary's directory, relative */
+    std::vector<std::string> secondaries;             /* primary: the other directories, relative */
+    std::vector<CommitEntry> entries;
+};
+
+std::string recordText(const CommitRecord &record);
+/* False when text is not a whole record, or names a file that is not of
+ * the forms a commit writes (see isTemporaryName). */
+bool parseRecord(std::string_view text, CommitRecord &record);
+
+enum class RecordState { Open, Done, Back, Part };
+
+std::string recordName(const std::string &id, RecordState state);
+/* False when name is not a record's. */
+bool parseRecordName(std::string_view name, std::string &id, RecordState &state);
+
+/* ".<data set file>.orvtmp-XXXXXX" (any case), or a record being written,
+ * ".orvcommit-ID.orvtmp-XXXXXX". */
+bool isTemporaryName(std::string_view name);
+/* The backup name of the temporary file temporary: ".orvbak-" for its mark. */
+std::string backupNameOf(const std::string &temporary);
+
+}  // namespace orvhost
+
+#endif

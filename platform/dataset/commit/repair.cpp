@@ -1,0 +1,340 @@
+/*
+ * repair.cpp - finishing and undoing stopped commits, and removing dead
+ * temporary files (platform/dataset/commit/repair.h).
+ */
+#include "platform/dataset/commit/repair.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <set>
+
+#include "platform/dataset/commit/locks.h"
+#include "platform/dataset/pair_check.h"
+#include "platform/regular_file.h"
+
+namespace orvhost {
+
+namespace {
+
+constexpr int64_t kMostRecordBytes = int64_t(16) << 20;
+constexpr RecordState kPrimaryStates[] = {RecordState::Open, RecordState::Done, RecordState::Back};
+
+std::string pathIn(const std::string &library, const std::string &name) { return library + "/" + name; }
+
+bool isSidecarName(const std::string &name)
+{
+    return name.size() > 10 && ::strncasecmp(name.c_str() + name.size() - 10, ".meta.json", 10) == 0;
+}
+
+/* The name without ".csv" or ".meta.json". */
+std::string stemOf(const std::string &name) { return name.substr(0, name.find('.')); }
+
+bool sameDirectory(int directoryFd, const CommitRecord &record)
+{
+    struct stat info {};
+    return ::fstat(directoryFd, &info) == 0 && info.st_dev == record.directoryDevice && info.st_ino == record.directoryInode;
+}
+
+/* A directory of a commit, with its writers' lock when it is not the one
+ * the repair began in. */
+struct Directory {
+    int fd = -1;
+    OwnedFd own; /* fd when opened here */
+    std::string path;
+    WriterLock lock;
+};
+
+/* True when name in the directory is the regular file identity describes,
+ * of its owner (in a directory other than the record's, a copy: by length
+ * and checksum). */
+bool holds(int directoryFd, const std::string &name, const FileIdentity &identity, bool same)
+{
+    FileIdentity now;
+    if (!identity.exists() || name.empty() || !identifyAt(directoryFd, name, false, now) || now.owner != identity.owner ||
+        now.bytes != identity.bytes || (same && (now.device != identity.device || now.inode != identity.inode)))
+        return false;
+    return identifyAt(directoryFd, name, true, now) && now.checksum == identity.checksum;
+}
+
+/* True when the data set of entry is whole in place: its pair matches its
+ * sidecar's seal, or, unsealed, its files are the record's new ones. */
+bool wholeInPlace(int directoryFd, const CommitRecord &record, const CommitEntry &entry, bool same)
+{
+    const CommitEntry *pair[2] = {nullptr, nullptr}; /* CSV file, sidecar */
+    for (const CommitEntry &each : record.entries)
+        if (stemOf(each.final) == stemOf(entry.final)) pair[isSidecarName(each.final) ? 1 : 0] = &each;
+    if (pair[0] == nullptr || pair[1] == nullptr) return false;
+    OwnedFd fds[2];
+    for (int i = 0; i < 2; ++i) fds[i].reset(::openat(directoryFd, pair[i]->final.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    std::string why;
+    const PairCheck check = fds[0].get() >= 0 && fds[1].get() >= 0 ? checkPair(fds[0].get(), fds[1].get(), why) : PairCheck::Unreadable;
+    return check == PairCheck::Whole ||
+           (check == PairCheck::Unsealed && holds(directoryFd, pair[0]->final, pair[0]->made, same) &&
+            holds(directoryFd, pair[1]->final, pair[1]->made, same));
+}
+
+/* Removes the backup of entry when it is still the earlier version and
+ * either a second name of the file in place or its data set is whole in
+ * place.  False when it is kept. */
+bool dropBackup(int directoryFd, const CommitRecord &record, const CommitEntry &entry, bool same)
+{
+    if (!holds(directoryFd, entry.backup, entry.earlier, same)) return true;
+    FileIdentity final, backup;
+    const bool linked = identifyAt(directoryFd, entry.final, false, final) && identifyAt(directoryFd, entry.backup, false, backup) &&
+                        final.device == backup.device && final.inode == backup.inode;
+    if (!linked && !wholeInPlace(directoryFd, record, entry, same)) return false;
+    return ::unlinkat(directoryFd, entry.backup.c_str(), 0) == 0;
+}
+
+enum class Read { Whole, NotRegular, Unreadable, NotWhole };
+
+Read readRecord(int directoryFd, const std::string &name, CommitRecord &record, uid_t &owner)
+{
+    const OwnedFd fd(::openat(directoryFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (fd.get() < 0) return errno == ELOOP ? Read::NotRegular : Read::Unreadable;
+    struct stat info {};
+    std::string text;
+    Read result = ::fstat(fd.get(), &info) != 0 ? Read::Unreadable : !S_ISREG(info.st_mode) ? Read::NotRegular
+                                                              : info.st_size > kMostRecordBytes ? Read::NotWhole
+                                                                                                : Read::Whole;
+    if (result == Read::Whole) {
+        text.resize(size_t(info.st_size));
+        ssize_t got = ::pread(fd.get(), text.data(), text.size(), 0);
+        result = got < 0 ? Read::Unreadable : size_t(got) != text.size() || !parseRecord(text, record) ? Read::NotWhole : Read::Whole;
+    }
+    owner = info.st_uid;
+    return result;
+}
+
+std::string unreadReason(Read read, uid_t owner)
+{
+    switch (read) {
+    case Read::NotRegular: return "it is not a regular file";
+    case Read::Unreadable:
+        return "this run cannot read it; it is user " + std::to_string(owner) + "'s, whose run finishes it";
+    default: return "it is not a whole commit record; remove it when no run is writing to the library";
+    }
+}
+
+/* The name of the primary record of id in the directory, "" when none. */
+std::string primaryName(int directoryFd, const std::string &id)
+{
+    for (RecordState state : kPrimaryStates) {
+        struct stat info {};
+        if (::fstatat(directoryFd, recordName(id, state).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return recordName(id, state);
+    }
+    return {};
+}
+
+/* Opens the directory at relative (to the directory from) and takes its
+ * writers' lock unless it is the directory `held`, already locked.  False
+ * with the reason. */
+bool reach(int from, const std::string &fromPath, const std::string &relative, int held, const std::string &heldPath,
+           Directory &directory, std::string &why)
+{
+    directory.path = std::filesystem::path(fromPath + "/" + relative).lexically_normal().string();
+    if (directory.path.size() > 1 && directory.path.back() == '/') directory.path.pop_back();
+    OwnedFd fd(::openat(from, relative.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat a {}, b {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &a) != 0 || ::fstat(held, &b) != 0) {
+        why = "its commit's directory " + directory.path + " cannot be reached";
+        return false;
+    }
+    if (a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
+        directory.fd = held;
+        directory.path = heldPath;
+        return true;
+    }
+    directory.fd = fd.get();
+    directory.own.reset(fd.release());
+    if (directory.lock.take(directory.fd, Wait::None)) return true;
+    why = "another run is writing to the library " + directory.path + "; a later run finishes it";
+    return false;
+}
+
+/* Finishes or undoes the commit whose record `name` is in the directory. */
+void repairCommit(int directoryFd, const std::string &library, const std::string &name, RepairNotes &notes)
+{
+    auto leave = [&](const std::string &record, const std::string &reason) { notes.left.push_back({record, reason}); };
+    CommitRecord found;
+    uid_t owner = 0;
+    if (Read read = readRecord(directoryFd, name, found, owner); read != Read::Whole) return leave(pathIn(library, name), unreadReason(read, owner));
+
+    /* The primary's directory and record. */
+    Directory first;
+    std::string why, primary = name;
+    CommitRecord record = found;
+    if (found.primary) {
+        first.fd = directoryFd;
+        first.path = library;
+    } else {
+        if (!reach(directoryFd, library, found.primaryDirectory, directoryFd, library, first, why)) return leave(pathIn(library, name), why);
+        primary = primaryName(first.fd, found.id);
+        uid_t primaryOwner = 0;
+        if (primary.empty())
+            return leave(pathIn(library, name), "its commit's first record is not in " + first.path +
+                                                    "; its data sets are read only where they are whole");
+        if (Read read = readRecord(first.fd, primary, record, primaryOwner); read != Read::Whole)
+            return leave(pathIn(first.path, primary), unreadReason(read, primaryOwner));
+        if (primaryOwner != owner || record.id != found.id || !record.primary)
+            return leave(pathIn(library, name), "its commit's first record " + pathIn(first.path, primary) + " does not match it");
+    }
+    std::string id;
+    RecordState state = RecordState::Open;
+    parseRecordName(primary, id, state);
+
+    /* Every other directory, with its record (none: cleared already). */
+    std::deque<Directory> others;
+    std::vector<CommitRecord> parts;
+    for (const std::string &relative : record.secondaries) {
+        Directory &other = others.emplace_back();
+        CommitRecord part;
+        uid_t partOwner = owner;
+        if (!reach(first.fd, first.path, relative, directoryFd, library, other, why)) return leave(pathIn(first.path, primary), why);
+        const std::string partName = recordName(record.id, RecordState::Part);
+        struct stat info {};
+        if (::fstatat(other.fd, partName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            others.pop_back();
+            continue;
+        }
+        if (Read read = readRecord(other.fd, partName, part, partOwner); read != Read::Whole || partOwner != owner || part.id != record.id)
+            return leave(pathIn(other.path, partName), read != Read::Whole ? unreadReason(read, partOwner)
+                                                                           : "it does not match its commit's first record " + pathIn(first.path, primary));
+        parts.push_back(std::move(part));
+    }
+
+    /* Its new files are its owner's: a record that claims another's files
+     * as its own is not acted on. */
+    auto claimsOthers = [&](const CommitRecord &each) {
+        return std::any_of(each.entries.begin(), each.entries.end(), [&](const CommitEntry &entry) { return entry.made.owner != owner; });
+    };
+    if (claimsOthers(record) || std::any_of(parts.begin(), parts.end(), claimsOthers))
+        return leave(pathIn(first.path, primary), "it names new files that are not of its owner");
+    bool settled = true;
+    if (state == RecordState::Done) {
+        settled = clearRecord(first.fd, record, why);
+        for (size_t i = 0; i < others.size(); ++i) settled = clearRecord(others[i].fd, parts[i], why) && settled;
+    } else {
+        const std::string back = recordName(record.id, RecordState::Back);
+        if (state == RecordState::Open && ::renameat(first.fd, primary.c_str(), first.fd, back.c_str()) != 0)
+            return leave(pathIn(first.path, primary), std::string("it cannot be marked as being undone (") + std::strerror(errno) + ")");
+        primary = back;
+        settled = undoRecord(first.fd, first.path, record, notes, why);
+        for (size_t i = 0; i < others.size(); ++i)
+            settled = undoRecord(others[i].fd, others[i].path, parts[i], notes, why) && settled;
+    }
+    if (!settled) return leave(pathIn(first.path, primary), why);
+    for (size_t i = 0; i < others.size(); ++i)
+        if (::unlinkat(others[i].fd, recordName(record.id, RecordState::Part).c_str(), 0) != 0) settled = false;
+    if (settled) ::unlinkat(first.fd, primary.c_str(), 0);
+}
+
+}  // namespace
+
+bool hasRecords(int directoryFd)
+{
+    return !namesInDirectory(directoryFd, ".", [](std::string_view name) {
+                std::string id;
+                RecordState state;
+                return parseRecordName(name, id, state);
+            }).empty();
+}
+
+void repairDirectory(int directoryFd, const std::string &library, RepairNotes &notes)
+{
+    std::set<std::string> seen;
+    for (const std::string &name : namesInDirectory(directoryFd, ".", [](std::string_view name) {
+             std::string id;
+             RecordState state;
+             return parseRecordName(name, id, state);
+         })) {
+        std::string id;
+        RecordState state;
+        parseRecordName(name, id, state);
+        if (seen.insert(id).second) repairCommit(directoryFd, library, name, notes);
+    }
+    removeDeadTemporaries(directoryFd);
+}
+
+bool undoRecord(int directoryFd, const std::string &library, const CommitRecord &record, RepairNotes &notes,
+                std::string &why)
+{
+    const bool same = sameDirectory(directoryFd, record);
+    std::vector<const CommitEntry *> order;
+    for (const CommitEntry &entry : record.entries) order.push_back(&entry);
+    /* Data set by data set, the CSV file before the sidecar. */
+    std::stable_sort(order.begin(), order.end(), [](const CommitEntry *a, const CommitEntry *b) {
+        const std::string x = stemOf(a->final), y = stemOf(b->final);
+        return x != y ? x < y : !isSidecarName(a->final) && isSidecarName(b->final);
+    });
+    bool whole = true;
+    for (const CommitEntry *entry : order) {
+        const char *final = entry->final.c_str();
+        if (holds(directoryFd, entry->final, entry->made, same)) {
+            int done = 0;
+            if (!entry->earlier.exists()) done = ::unlinkat(directoryFd, final, 0);
+            else if (holds(directoryFd, entry->backup, entry->earlier, same))
+                done = ::renameat(directoryFd, entry->backup.c_str(), directoryFd, final);
+            else {
+                why = "the earlier version of " + pathIn(library, entry->final) + " that it keeps is missing or changed";
+                whole = false;
+                continue;
+            }
+            if (done != 0) {
+                why = "the earlier version of " + pathIn(library, entry->final) + " cannot be brought back (" + std::strerror(errno) + ")";
+                whole = false;
+                continue;
+            }
+            (entry->earlier.exists() ? notes.restored : notes.removed).push_back(pathIn(library, entry->final));
+            continue;
+        }
+        if (holds(directoryFd, entry->temporary, entry->made, same)) ::unlinkat(directoryFd, entry->temporary.c_str(), 0);
+        if (!entry->backup.empty() && !dropBackup(directoryFd, record, *entry, same)) {
+            why = "the data set of " + pathIn(library, entry->final) + " is not whole, so its earlier version " +
+                  pathIn(library, entry->backup) + " is kept";
+            whole = false;
+        }
+    }
+    return whole;
+}
+
+bool clearRecord(int directoryFd, const CommitRecord &record, std::string &why)
+{
+    const bool same = sameDirectory(directoryFd, record);
+    bool whole = true;
+    for (const CommitEntry &entry : record.entries) {
+        if (holds(directoryFd, entry.temporary, entry.made, same)) ::unlinkat(directoryFd, entry.temporary.c_str(), 0);
+        if (!entry.backup.empty() && !dropBackup(directoryFd, record, entry, same)) {
+            why = "the data set of " + entry.final + " is not whole, so its earlier version " + entry.backup + " is kept";
+            whole = false;
+        }
+    }
+    return whole;
+}
+
+void removeDeadTemporaries(int directoryFd)
+{
+    const std::vector<std::string> names = namesInDirectory(directoryFd, ".", [](std::string_view name) { return isTemporaryName(name); });
+    /* Not while a writer makes a temporary file (it holds the lock shared
+     * until its file is held); a run that cannot have it at once leaves
+     * them to the next. */
+    if (names.empty() || ::flock(directoryFd, LOCK_EX | LOCK_NB) != 0) return;
+    for (const std::string &name : names) {
+        FileIdentity identity;
+        if (identifyAt(directoryFd, name, false, identity) && identity.owner == ::geteuid() &&
+            !isHeldByItsWriter(directoryFd, name.c_str()))
+            ::unlinkat(directoryFd, name.c_str(), 0);
+    }
+    unlockDirectory(directoryFd);
+}
+
+}  // namespace orvhost
