@@ -93,31 +93,45 @@ void setLockWaitForTests(int milliseconds, void (*hook)())
 int makeHeldTemporary(const std::string &target, std::string &temporary, int *held)
 {
     *held = -1;
-    temporary = directoryOf(target) + "/." + fileOf(target) + kTemporaryMark + "XXXXXX";
-    /* Shared, so that a run removing the temporaries of gone writers (which
-     * holds it exclusively) never finds this one before it is held. */
-    const OwnedFd directory(::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() < 0) return -1;
-    lockDirectory(directory.get(), LOCK_SH, {}, {});
-    OwnedFd file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.get() < 0) return -1;
-    /* A lock of its own open file: the writer's descriptor is closed once
-     * the rows are written out, and the file stays held until the commit. */
-    OwnedFd lock(::open(temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (lock.get() < 0 || (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK && errno != EOPNOTSUPP)) {
-        const int saved = errno;
-        ::unlink(temporary.c_str());
-        errno = saved;
-        return -1;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = directoryOf(target) + "/." + fileOf(target) + kTemporaryMark + "XXXXXX";
+        OwnedFd file(::mkostemp(temporary.data(), O_CLOEXEC));
+        if (file.get() < 0) return -1;
+        /* A lock of its own open file: the writer's descriptor is closed
+         * once the rows are written out, and the file stays held until the
+         * commit.  A run removing the temporaries of gone writers may have
+         * taken this one before it was held: then it has no name left, and
+         * another is made. */
+        OwnedFd lock(::open(temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        if (lock.get() < 0 && errno == ENOENT) continue;
+        if (lock.get() < 0 || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK) continue;
+            if (lock.get() < 0 || (errno != ENOLCK && errno != EOPNOTSUPP)) {
+                const int saved = errno;
+                ::unlink(temporary.c_str());
+                errno = saved;
+                return -1;
+            }
+        }
+        struct stat info {};
+        if (::fstat(lock.get(), &info) == 0 && info.st_nlink > 0) {
+            *held = lock.release();
+            return file.release();
+        }
     }
-    *held = lock.release();
-    return file.release();
+    errno = EEXIST;
+    return -1;
 }
 
-bool isHeldByItsWriter(int directoryFd, const char *name)
+bool removeIfNotHeld(int directoryFd, const std::string &name)
 {
-    const OwnedFd fd(::openat(directoryFd, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    return fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0;
+    const OwnedFd fd(::openat(directoryFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat opened {}, named {};
+    /* Held by this run from here: a writer that has just made it finds it
+     * gone and makes another. */
+    return fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(fd.get(), &opened) == 0 &&
+           ::fstatat(directoryFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino && ::unlinkat(directoryFd, name.c_str(), 0) == 0;
 }
 
 }  // namespace orvhost

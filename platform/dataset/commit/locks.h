@@ -17,11 +17,12 @@
  * user, holds another for long; each wait says so in a NOTE.
  *
  * A temporary file of an output is named ".<file>.orvtmp-XXXXXX", a mark
- * no user file bears, made under the shared directory lock and held locked
- * (flock) by its writer until it is put in place or removed.
+ * no user file bears, and held locked (flock) by its writer until it is put
+ * in place or removed; a run removes one only while it holds that lock
+ * itself, so never a live writer's.
  *
  * Exports: WaitNote, enum Wait, class WriterLock, lockDirectory, unlockDirectory,
- * setLockWaitForTests, makeHeldTemporary, isHeldByItsWriter,
+ * setLockWaitForTests, makeHeldTemporary, removeIfNotHeld,
  * kTemporaryMark.
  */
 #ifndef ORV_PLATFORM_DATASET_COMMIT_LOCKS_H
@@ -70,15 +71,14 @@ void unlockDirectory(int fd);
 void setLockWaitForTests(int milliseconds, void (*hook)());
 
 /* Makes a temporary file beside target, named ".<file>.orvtmp-XXXXXX",
- * under the shared lock of its directory, and locks it for its writer.
- * Returns its descriptor, open for writing, with the lock's descriptor in
- * *held (to be closed when the file is put in place or removed), or -1 with
- * errno set. */
+ * and locks it for its writer.  Returns its descriptor, open for writing,
+ * with the lock's descriptor in *held (to be closed when the file is put in
+ * place or removed), or -1 with errno set. */
 int makeHeldTemporary(const std::string &target, std::string &temporary, int *held);
 
-/* True when the file name in the directory directoryFd is held locked by a
- * writer that lives (or cannot be opened to tell). */
-bool isHeldByItsWriter(int directoryFd, const char *name);
+/* Removes the file name in the directory directoryFd unless a writer that
+ * lives holds it locked.  True when it was removed. */
+bool removeIfNotHeld(int directoryFd, const std::string &name);
 
 }  // namespace orvhost
 

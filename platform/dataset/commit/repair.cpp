@@ -323,18 +323,10 @@ bool clearRecord(int directoryFd, const CommitRecord &record, std::string &why)
 
 void removeDeadTemporaries(int directoryFd)
 {
-    const std::vector<std::string> names = namesInDirectory(directoryFd, ".", [](std::string_view name) { return isTemporaryName(name); });
-    /* Not while a writer makes a temporary file (it holds the lock shared
-     * until its file is held); a run that cannot have it at once leaves
-     * them to the next. */
-    if (names.empty() || ::flock(directoryFd, LOCK_EX | LOCK_NB) != 0) return;
-    for (const std::string &name : names) {
+    for (const std::string &name : namesInDirectory(directoryFd, ".", [](std::string_view name) { return isTemporaryName(name); })) {
         FileIdentity identity;
-        if (identifyAt(directoryFd, name, false, identity) && identity.owner == ::geteuid() &&
-            !isHeldByItsWriter(directoryFd, name.c_str()))
-            ::unlinkat(directoryFd, name.c_str(), 0);
+        if (identifyAt(directoryFd, name, false, identity) && identity.owner == ::geteuid()) removeIfNotHeld(directoryFd, name);
     }
-    unlockDirectory(directoryFd);
 }
 
 }  // namespace orvhost

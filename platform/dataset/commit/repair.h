@@ -65,8 +65,8 @@ bool undoRecord(int directoryFd, const std::string &library, const CommitRecord 
 bool clearRecord(int directoryFd, const CommitRecord &record, std::string &why);
 
 /* Removes the temporary files (platform/dataset/commit/locks.h) of this
- * user in the directory that no live writer holds, when no writer is making
- * one.  REQUIRES: the writers' lock held. */
+ * user in the directory that no live writer holds.  REQUIRES: the writers'
+ * lock held. */
 void removeDeadTemporaries(int directoryFd);
 
 }  // namespace orvhost

@@ -9,6 +9,7 @@
  */
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -776,4 +777,64 @@ TEST_F(FailedStepOutputs, AnUndoStoppedPartWayIsTakenUpByTheNextRun)
                              "/a.meta.json were restored.\n");
     for (const orvhost::CommitFile &file : files) EXPECT_EQ(readFile(file.final), kOld[file.final.ends_with(".csv") ? 0 : 1]);
     EXPECT_EQ(leftovers(dir_), "");
+}
+
+/* A user who can only read the library (65534) holds its directory's lock
+ * exclusively and tries to open the writers' lock file: it cannot, and a
+ * reader or a writer of T.A waits for the directory lock only as long as
+ * the bound (2 s here), saying so in a NOTE, and then reads T.A whole or
+ * puts it in place. */
+TEST_F(FailedStepOutputs, ALockHeldByAUserWhoCanOnlyReadHoldsNoOne)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can run as another user";
+    enum class Then { Read, Write };
+    const Then cases[] = {Then::Read, Then::Write};
+    ASSERT_EQ(host_->runStep([] {
+        writeOutput("a", 3);
+        xexit(0, 0);
+    }),
+              0);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    takeLog();
+    orvhost::setLockWaitForTests(2000, nullptr);
+    for (Then then : cases) {
+        SCOPED_TRACE(then == Then::Read ? "a reader" : "a writer");
+        int told[2];
+        ASSERT_EQ(::pipe(told), 0);
+        const pid_t holder = ::fork();
+        if (holder == 0) {
+            const gid_t group = 65534;
+            if (::setgroups(1, &group) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
+            const int directory = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+            const bool writable = ::open(path(".orv.lock").c_str(), O_RDWR) >= 0;
+            const char state = directory >= 0 && ::flock(directory, LOCK_EX) == 0 ? (writable ? 'w' : 'h') : 'n';
+            if (::write(told[1], &state, 1) != 1) ::_exit(1);
+            ::pause();
+            ::_exit(0);
+        }
+        char state = 0;
+        ASSERT_EQ(::read(told[0], &state, 1), 1);
+        EXPECT_EQ(state, 'h'); /* the directory held, the lock file not open to it */
+        std::string seen;
+        if (then == Then::Read) {
+            DATA_SET_HANDLE *input = open("a");
+            int rows = 0;
+            while (input != nullptr && input->read(input) == 0) ++rows;
+            if (input != nullptr) xoclose(input);
+            seen = std::to_string(rows) + " rows\n" + takeLog();
+        } else {
+            const int code = host_->runStep([] {
+                writeOutput("a", 3);
+                xexit(0, 0);
+            });
+            seen = std::to_string(code) + "\n" + takeLog();
+        }
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        ::close(told[0]);
+        ::close(told[1]);
+        const std::string note = "NOTE: Another run holds the lock of the library " + dir_ + "; this run waits for it at most 2 seconds.\n";
+        EXPECT_EQ(seen, then == Then::Read ? "3 rows\n" + note : "0\n" + note + "NOTE: The data set T.A has 3 observations and 1 variables.\n");
+    }
+    orvhost::setLockWaitForTests(-1, nullptr);
 }
