@@ -231,7 +231,7 @@ int put_dates(void *context, int64_t row, int64_t, double *, int)
     const double t = c->timeIds[row];
     *c->timeIdSlot = t;
     const ZTS_PROC *p = c->live;
-    if (c->maxAligned < t) {
+    if (row >= c->observations.periods || c->maxAligned < t) {
         std::fill(c->analysis, c->analysis + c->analysisCount, orvMissing());
         return ZT_TAKE;
     }

@@ -32,11 +32,15 @@ struct ZTSEV_ANALYSIS {
 
 /* A BY group's observations as the driver read them, in reading order:
  * `width` doubles each, the time ID as read and then the values of the
- * analysis variables. */
+ * analysis variables.  `periods` counts the group's time IDs that are its
+ * periods (first observation, or START=, to the last, or END=); the LEAD=
+ * time IDs after them take no observation, not even one read after END=
+ * that falls into their period. */
 struct ZTSEV_OBSERVATIONS {
     const double *rows;
     int64_t count;
     int32_t width;
+    int64_t periods;
 };
 
 /*
@@ -66,8 +70,10 @@ int ZTSEVPutEVDum_init(ZTSEV_LIST *list, ZTSEV_DSREC *record, int32_t byCount, i
  * is within its limit and (883, 3) in place of the note that would pass
  * it.  live is the step's own series context (interval, alignment, ID
  * variable, SETMISSING, the group's largest time ID); observations are the
- * group's observations, whose analysis values the rows take.  A list
- * without event columns and without a sum still gets one row per time ID.
+ * group's observations, whose analysis values the rows of its periods take
+ * (the LEAD= rows and the rows after its last observation have missing
+ * ones).  A list without event columns and without a sum still gets one
+ * row per time ID.
  * Returns 0, or ZTSEV_ROWS_NO_MEMORY when the block of the group's columns
  * could not grow to the group for want of memory (the memory message is
  * written), or ZTSEV_ROWS_STORE_FAILED when the spool of a large group's

@@ -84,8 +84,9 @@ void kivRunStep(const KIV_MODULE &module)
          * group reader skips one: 116 (1016 without BY variables), and
          * no periods rows for it either; one whose spool failed as a group
          * whose rows cannot be made. */
-        const int rows =
-            ZTSEVPutEVDum(events, series, groupBlock, {state.groupRows, state.groupRowCount, 1 + state.varCount});
+        const int rows = ZTSEVPutEVDum(events, series, groupBlock,
+                                       {state.groupRows, state.groupRowCount, 1 + state.varCount,
+                                        state.groupCount - state.lead});
         if (rows != 0) {
             if (rows == ZTSEV_ROWS_NO_MEMORY)
                 kivRaise(&state, kivMemoryFailureCode(&state));
