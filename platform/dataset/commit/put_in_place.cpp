@@ -129,8 +129,11 @@ bool putFilesInPlace(const std::vector<CommitFile> &files, std::string &error, R
     for (Directory *directory : order) directory->locked = directory->lock.take(directory->fd, Wait::Unbounded, directory->path, note);
     HeldSignals held;
     changeCount = 0;
+    std::vector<int> locked;
     for (Directory &directory : directories)
-        if (directory.locked) repairDirectory(directory.fd, directory.path, *notes);
+        if (directory.locked) locked.push_back(directory.fd);
+    for (Directory &directory : directories)
+        if (directory.locked) repairDirectory(directory.fd, directory.path, locked, *notes);
 
     /* The records, one per directory with its own files; the primary, in the
      * directory of the first file, names the others. */

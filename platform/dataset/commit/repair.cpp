@@ -120,24 +120,24 @@ std::string readRecord(int directoryFd, const std::string &name, CommitRecord &r
 }
 
 /* Opens the directory at relative (to the directory from) and takes its
- * writers' lock unless it is the directory `held`, already locked.  False
- * with the reason. */
-bool reach(int from, const std::string &fromPath, const std::string &relative, int held, const std::string &heldPath,
+ * writers' lock unless it is one of the directories held, locked already
+ * by this run.  False with the reason. */
+bool reach(int from, const std::string &fromPath, const std::string &relative, const std::vector<int> &held,
            Directory &directory, std::string &why)
 {
     directory.path = std::filesystem::path(fromPath + "/" + relative).lexically_normal().string();
     if (directory.path.size() > 1 && directory.path.back() == '/') directory.path.pop_back();
     OwnedFd fd(::openat(from, relative.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat a {}, b {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &a) != 0 || ::fstat(held, &b) != 0) {
+    if (fd.get() < 0 || ::fstat(fd.get(), &a) != 0) {
         why = "its commit's directory " + directory.path + " cannot be reached";
         return false;
     }
-    if (a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
-        directory.fd = held;
-        directory.path = heldPath;
-        return true;
-    }
+    for (int each : held)
+        if (::fstat(each, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
+            directory.fd = each;
+            return true;
+        }
     directory.fd = fd.get();
     directory.own.reset(fd.release());
     if (directory.lock.take(directory.fd, Wait::None)) return true;
@@ -146,7 +146,8 @@ bool reach(int from, const std::string &fromPath, const std::string &relative, i
 }
 
 /* Finishes or undoes the commit whose record `name` is in the directory. */
-void repairCommit(int directoryFd, const std::string &library, const std::string &name, RepairNotes &notes)
+void repairCommit(int directoryFd, const std::string &library, const std::string &name, const std::vector<int> &held,
+                  RepairNotes &notes)
 {
     auto leave = [&](const std::string &record, const std::string &reason) { notes.left.push_back({record, reason}); };
     CommitRecord found;
@@ -161,7 +162,7 @@ void repairCommit(int directoryFd, const std::string &library, const std::string
         first.fd = directoryFd;
         first.path = library;
     } else {
-        if (!reach(directoryFd, library, found.primaryDirectory, directoryFd, library, first, why)) return leave(pathIn(library, name), why);
+        if (!reach(directoryFd, library, found.primaryDirectory, held, first, why)) return leave(pathIn(library, name), why);
         primary.clear();
         for (RecordState state : {RecordState::Open, RecordState::Done, RecordState::Back})
             if (struct stat info {}; primary.empty() && ::fstatat(first.fd, recordName(found.id, state).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
@@ -186,7 +187,7 @@ void repairCommit(int directoryFd, const std::string &library, const std::string
         Directory &other = others.emplace_back();
         CommitRecord part;
         uid_t partOwner = owner;
-        if (!reach(first.fd, first.path, relative, directoryFd, library, other, why)) return leave(pathIn(first.path, primary), why);
+        if (!reach(first.fd, first.path, relative, held, other, why)) return leave(pathIn(first.path, primary), why);
         const std::string partName = recordName(record.id, RecordState::Part);
         struct stat info {};
         if (::fstatat(other.fd, partName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -236,11 +237,42 @@ void removeDeadTemporaries(int directoryFd)
 
 bool hasRecords(int directoryFd) { return !namesInDirectory(directoryFd, ".", isRecordName).empty(); }
 
-void repairDirectory(int directoryFd, const std::string &library, RepairNotes &notes)
+void repairDirectory(int directoryFd, const std::string &library, const std::vector<int> &held, RepairNotes &notes)
 {
+    /* The records of the commits found, each once; a commit whose earlier
+     * versions are another's new files came after it and is settled first. */
+    std::vector<std::pair<std::string, CommitRecord>> found;
     std::set<std::string> seen;
-    for (const std::string &name : namesInDirectory(directoryFd, ".", isRecordName))
-        if (seen.insert(name.substr(0, name.size() - 5)).second) repairCommit(directoryFd, library, name, notes);
+    for (const std::string &name : namesInDirectory(directoryFd, ".", isRecordName)) {
+        uid_t owner = 0;
+        if (seen.insert(name.substr(0, name.size() - 5)).second) readRecord(directoryFd, name, found.emplace_back(name, CommitRecord{}).second, owner);
+    }
+    auto after = [](const CommitRecord &later, const CommitRecord &earlier) {
+        for (const CommitEntry &entry : later.entries)
+            for (const CommitEntry &before : earlier.entries)
+                if (entry.final == before.final && entry.earlier.exists() && entry.earlier.device == before.made.device &&
+                    entry.earlier.inode == before.made.inode && entry.earlier.checksum == before.made.checksum)
+                    return true;
+        return false;
+    };
+    while (!found.empty()) {
+        auto latest = std::find_if(found.begin(), found.end(), [&](const auto &one) {
+            return std::none_of(found.begin(), found.end(), [&](const auto &other) { return &other != &one && after(other.second, one.second); });
+        });
+        if (latest == found.end()) latest = found.begin();
+        const size_t left = notes.left.size();
+        repairCommit(directoryFd, library, latest->first, held, notes);
+        const auto settled = std::move(*latest);
+        found.erase(latest);
+        /* A commit before one that is left stays too: its files are not where it left them. */
+        for (auto earlier = found.begin(); notes.left.size() > left && earlier != found.end();)
+            if (after(settled.second, earlier->second)) {
+                notes.left.push_back({pathIn(library, earlier->first), "a later stopped commit of its files, " + settled.first + ", is left in place"});
+                earlier = found.erase(earlier);
+            } else {
+                ++earlier;
+            }
+    }
     removeDeadTemporaries(directoryFd);
 }
 

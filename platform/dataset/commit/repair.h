@@ -39,11 +39,12 @@ struct RepairNotes {
 bool hasRecords(int directoryFd);
 
 /* Finishes or undoes every stopped commit with a record in the directory
- * directoryFd (named library), and removes the temporary files of this
- * user that no live writer holds.  REQUIRES: the writers' lock of the
- * directory held.  The locks of a commit's other directories are taken only
- * when they are free; else that commit is left for now. */
-void repairDirectory(int directoryFd, const std::string &library, RepairNotes &notes);
+ * directoryFd (named library), the latest first, and removes the temporary
+ * files of this user that no live writer holds.  REQUIRES: the writers'
+ * lock held of the directory and of those in held (descriptors).  The
+ * locks of a commit's other directories are taken only when they are
+ * free; else that commit, and those before it, are left for now. */
+void repairDirectory(int directoryFd, const std::string &library, const std::vector<int> &held, RepairNotes &notes);
 
 /* Settles the files of record in the directory directoryFd (named library)
  * as far as they are still the record's.  With undo, each earlier version
