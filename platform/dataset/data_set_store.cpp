@@ -259,7 +259,7 @@ void DataSetStore::repairLibrary(int directoryFd, const std::string &directory)
     WriterLock lock;
     RepairNotes notes;
     if (lock.take(directoryFd, Wait::Bounded, directory, waitNote()))
-        repairDirectory(directoryFd, directory, notes);
+        repairDirectory(directoryFd, directory, {directoryFd}, notes);
     noteRepairs(notes);
 }
 

@@ -13,10 +13,12 @@
  *
  * Exports: class Libraries; isValidName (the rule for library references,
  * member names and variable names), upperName; removeWorkOnSignals,
- * removeFileOnSignals, forgetFileOnSignals.
+ * removeFileOnSignals, forgetFileOnSignals; class HeldSignals.
  */
 #ifndef ORV_PLATFORM_DATASET_LIBRARIES_H
 #define ORV_PLATFORM_DATASET_LIBRARIES_H
+
+#include <signal.h>
 
 #include <map>
 #include <string>
@@ -42,6 +44,25 @@ void removeWorkOnSignals();
  * or longer than PATH_MAX, is not removed. */
 void removeFileOnSignals(const std::string &path);
 void forgetFileOnSignals(const std::string &path);
+
+/* Holds the signals that end the process by default or through the host's
+ * handlers while the object lives (while files are being put in place). */
+class HeldSignals {
+public:
+    HeldSignals()
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2}) sigaddset(&held, signal);
+        pthread_sigmask(SIG_BLOCK, &held, &saved_);
+    }
+    ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+    HeldSignals(const HeldSignals &) = delete;
+    HeldSignals &operator=(const HeldSignals &) = delete;
+
+private:
+    sigset_t saved_;
+};
 
 class Libraries {
 public:

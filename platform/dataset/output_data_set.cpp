@@ -32,10 +32,7 @@ int makeTemporaryBeside(const std::string &target, std::string &temporary, int *
 {
     int fd = makeHeldTemporary(target, temporary, held);
     if (fd >= 0) {
-        /* mkstemp makes the file private; data sets are ordinary files. */
-        mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
+        fchmod(fd, dataFileMode());
         removeFileOnSignals(temporary); /* a stopped run leaves no half-written file */
     }
     return fd;

@@ -30,9 +30,7 @@ void (*waitHook)() = nullptr;
  * that may write it. */
 mode_t lockFileMode()
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode_t mode = 0666 & ~mask;
+    mode_t mode = dataFileMode();
     if ((mode & 020) == 0) mode &= ~mode_t(040);
     if ((mode & 002) == 0) mode &= ~mode_t(004);
     return mode;
@@ -64,6 +62,13 @@ bool waitFor(Op op, Wait wait, const std::string &library, const WaitNote &note)
 
 }  // namespace
 
+mode_t dataFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 bool WriterLock::take(int directoryFd, Wait wait, const std::string &library, const WaitNote &note)
 {
     if (fd_.get() < 0) fd_.reset(::openat(directoryFd, kLockFile, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, lockFileMode()));
@@ -81,8 +86,6 @@ bool lockDirectory(int fd, int operation, const std::string &library, const Wait
 {
     return waitFor([&] { return ::flock(fd, operation | LOCK_NB); }, Wait::Bounded, library, note);
 }
-
-void unlockDirectory(int fd) { ::flock(fd, LOCK_UN); }
 
 void setLockWaitForTests(int milliseconds, void (*hook)())
 {

@@ -1,32 +1,28 @@
 /*
- * locks.h - the locks that runs sharing a library directory take, and the
+ * locks.h - the locks of runs sharing a library directory, and the
  * temporary files their writers hold.
  *
- * Writers - a commit, or a run that finishes or undoes a stopped commit -
- * follow each other on a write lock of the library's file ".orv.lock", an
- * fcntl lock of the open file, so that it works on NFS too.  The file is
- * made readable only to those who may write it, and a write lock needs a
- * descriptor open for writing: a user who can only read the library cannot
- * take it or hold a writer with it.
+ * Writers (a commit, or a run that settles a stopped one) follow each
+ * other on an fcntl write lock of the library's file ".orv.lock", which is
+ * readable only to those who may write it: a user who can only read the
+ * library cannot take it.  Readers hold a shared flock of the directory
+ * while they open a data set's two files, and a commit holds it
+ * exclusively while it renames; both waits are bounded (a reader then
+ * reads without it and checks the pair), so no user holds another for
+ * long.  A wait says so in a NOTE.
  *
- * Readers hold a shared flock of the directory while they open a data
- * set's CSV file and sidecar; a commit holds it exclusively while it
- * renames its files.  Both waits are bounded: past the bound a reader reads
- * without the lock and checks the pair whole first, and a commit renames
- * without it (its readers check what they open).  So no run, of whatever
- * user, holds another for long; each wait says so in a NOTE.
+ * A temporary file is named ".<file>.orvtmp-XXXXXX", a mark no user file
+ * bears, and held locked (flock) by its writer; a run removes one only
+ * while it holds that lock itself.
  *
- * A temporary file of an output is named ".<file>.orvtmp-XXXXXX", a mark
- * no user file bears, and held locked (flock) by its writer until it is put
- * in place or removed; a run removes one only while it holds that lock
- * itself, so never a live writer's.
- *
- * Exports: WaitNote, enum Wait, class WriterLock, lockDirectory, unlockDirectory,
- * setLockWaitForTests, makeHeldTemporary, removeIfNotHeld,
- * kTemporaryMark.
+ * Exports: dataFileMode, WaitNote, enum Wait, class WriterLock,
+ * lockDirectory, setLockWaitForTests, makeHeldTemporary,
+ * removeIfNotHeld, kTemporaryMark.
  */
 #ifndef ORV_PLATFORM_DATASET_COMMIT_LOCKS_H
 #define ORV_PLATFORM_DATASET_COMMIT_LOCKS_H
+
+#include <sys/types.h>
 
 #include <functional>
 #include <string>
@@ -34,6 +30,10 @@
 #include "platform/regular_file.h"
 
 namespace orvhost {
+
+/* The mode of a data set file, a commit record or a lock file: what the
+ * user's umask leaves of 0666 (mkstemp makes files private). */
+mode_t dataFileMode();
 
 /* The mark in the name of every temporary file a run makes. */
 constexpr char kTemporaryMark[] = ".orvtmp-";
@@ -61,9 +61,8 @@ private:
 
 /* flock operation (LOCK_SH, LOCK_EX) on the directory open at fd, waiting at
  * most the bound.  True when held, false when the bound passed or the file
- * system has no locks.  unlockDirectory drops it. */
+ * system has no locks. */
 bool lockDirectory(int fd, int operation, const std::string &library, const WaitNote &note);
-void unlockDirectory(int fd);
 
 /* For tests: the bound of the bounded waits in milliseconds (default
  * 30000; below 0 the default), and a hook called when a wait begins (null:

@@ -5,10 +5,8 @@
 #include "platform/dataset/commit/put_in_place.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,9 +16,10 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <utility>
+#include <random>
 
 #include "platform/dataset/file_writes.h"
+#include "platform/dataset/libraries.h"
 #include "platform/regular_file.h"
 
 namespace orvhost {
@@ -45,55 +44,24 @@ bool change(Call call)
     return call() == 0;
 }
 
-/* Holds the signals that end the process by default or through the host's
- * handlers while files are being put in place. */
-class HeldSignals {
-public:
-    HeldSignals()
-    {
-        sigset_t held;
-        sigemptyset(&held);
-        for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2}) sigaddset(&held, signal);
-        pthread_sigmask(SIG_BLOCK, &held, &saved_);
-    }
-    ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-    HeldSignals(const HeldSignals &) = delete;
-    HeldSignals &operator=(const HeldSignals &) = delete;
-
-private:
-    sigset_t saved_;
-};
-
 /* A directory of the commit: its descriptor, locks and record. */
 struct Directory {
     int fd = -1;
     std::string path, real;
     struct stat info {};
+    OwnedFd own; /* fd */
     WriterLock lock;
-    bool locked = false, readersLocked = false;
+    bool locked = false;
     CommitRecord record;
     std::string recordName; /* "" until written */
-    ~Directory()
-    {
-        if (readersLocked) unlockDirectory(fd);
-        if (fd >= 0) ::close(fd);
-    }
 };
-
-/* The path of directory `to` relative to directory `from` (both real). */
-std::string relativePath(const std::string &from, const std::string &to)
-{
-    return std::filesystem::path(to).lexically_relative(from).string();
-}
 
 std::string newCommitId()
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char bytes[12] = {};
-    if (::getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes))
-        for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(::random());
-    std::string id;
-    for (unsigned char byte : bytes) id += letters[byte % (sizeof letters - 1)];
+    std::random_device random;
+    std::string id(12, ' ');
+    for (char &letter : id) letter = letters[random() % (sizeof letters - 1)];
     return id;
 }
 
@@ -107,9 +75,7 @@ bool writeRecord(const Directory &directory, const CommitRecord &record, const s
     const std::string text = recordText(record);
     const OwnedFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0) return false;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool written = ::fchmod(fd.get(), 0666 & ~mask) == 0 && writeFileBytes(fd.get(), text.data(), text.size()) &&
+    bool written = ::fchmod(fd.get(), dataFileMode()) == 0 && writeFileBytes(fd.get(), text.data(), text.size()) &&
                    ::fsync(fd.get()) == 0 && ::linkat(directory.fd, fileOf(temporary).c_str(), directory.fd, name.c_str(), 0) == 0;
     const int saved = errno;
     ::unlinkat(directory.fd, fileOf(temporary).c_str(), 0);
@@ -137,7 +103,7 @@ bool putFilesInPlace(const std::vector<CommitFile> &files, std::string &error, R
     for (const CommitFile &file : files) {
         Directory &directory = directories.emplace_back();
         directory.path = directoryOf(file.final);
-        directory.fd = ::open(directory.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        directory.own.reset(directory.fd = ::open(directory.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         char real[PATH_MAX];
         if (directory.fd < 0 || ::fstat(directory.fd, &directory.info) != 0 || ::realpath(directory.path.c_str(), real) == nullptr)
             return fail(file.final, std::strerror(errno));
@@ -163,8 +129,11 @@ bool putFilesInPlace(const std::vector<CommitFile> &files, std::string &error, R
     for (Directory *directory : order) directory->locked = directory->lock.take(directory->fd, Wait::Unbounded, directory->path, note);
     HeldSignals held;
     changeCount = 0;
+    std::vector<int> locked;
     for (Directory &directory : directories)
-        if (directory.locked) repairDirectory(directory.fd, directory.path, *notes);
+        if (directory.locked) locked.push_back(directory.fd);
+    for (Directory &directory : directories)
+        if (directory.locked) repairDirectory(directory.fd, directory.path, locked, *notes);
 
     /* The records, one per directory with its own files; the primary, in the
      * directory of the first file, names the others. */
@@ -191,8 +160,8 @@ bool putFilesInPlace(const std::vector<CommitFile> &files, std::string &error, R
         directory.record.directoryDevice = directory.info.st_dev;
         directory.record.directoryInode = directory.info.st_ino;
         if (!directory.record.primary) {
-            directory.record.primaryDirectory = relativePath(directory.real, first.real);
-            first.record.secondaries.push_back(relativePath(first.real, directory.real));
+            directory.record.primaryDirectory = std::filesystem::path(first.real).lexically_relative(directory.real);
+            first.record.secondaries.push_back(std::filesystem::path(directory.real).lexically_relative(first.real));
         }
         for (CommitEntry &entry : directory.record.entries) entries.push_back({&directory, &entry});
     }
@@ -213,10 +182,6 @@ bool putFilesInPlace(const std::vector<CommitFile> &files, std::string &error, R
 
     /* From here a stopped run is finished or undone by the next run in a
      * directory; a failure is undone at once. */
-    auto removeRecords = [&] {
-        for (auto directory = directories.rbegin(); directory != directories.rend(); ++directory)
-            ::unlinkat(directory->fd, directory->recordName.c_str(), 0);
-    };
     auto undo = [&](const std::string &final, const std::string &cause) {
         const std::string back = recordName(id, RecordState::Back);
         if (::renameat(first.fd, first.recordName.c_str(), first.fd, back.c_str()) == 0) first.recordName = back;
@@ -224,12 +189,13 @@ bool putFilesInPlace(const std::vector<CommitFile> &files, std::string &error, R
         std::string why;
         bool undone = true;
         for (Directory &directory : directories)
-            undone = undoRecord(directory.fd, directory.path, directory.record, own, why) && undone;
+            undone = settleRecord(directory.fd, directory.path, directory.record, true, own, why) && undone;
         syncDirectories();
-        if (undone) removeRecords();
+        for (auto directory = directories.rbegin(); undone && directory != directories.rend(); ++directory)
+            ::unlinkat(directory->fd, directory->recordName.c_str(), 0);
         return fail(final, cause);
     };
-    for (Directory &directory : directories) directory.readersLocked = lockDirectory(directory.fd, LOCK_EX, directory.path, note);
+    for (Directory &directory : directories) lockDirectory(directory.fd, LOCK_EX, directory.path, note);
     for (auto [directory, entry] : entries)
         if (!entry->backup.empty() &&
             !change([&] { return ::linkat(directory->fd, entry->final.c_str(), directory->fd, entry->backup.c_str(), 0); }))
@@ -247,8 +213,7 @@ bool putFilesInPlace(const std::vector<CommitFile> &files, std::string &error, R
         return undo(files.front().final, std::string("its commit record cannot be marked done (") + std::strerror(errno) + ")");
     first.recordName = done;
     ::fsync(first.fd);
-    for (Directory &directory : directories)
-        if (std::exchange(directory.readersLocked, false)) unlockDirectory(directory.fd);
+    for (Directory &directory : directories) ::flock(directory.fd, LOCK_UN);
 
     /* Without locks another run may have renamed over a file meanwhile. */
     for (auto [directory, entry] : entries) {

@@ -1,20 +1,17 @@
 /*
  * put_in_place.h - puts the files of a step's outputs in place all
- * together, so that a failure or a stopped run never leaves some of them
- * new and others old.
+ * together, so that a failure or a stopped run never leaves some new and
+ * others old.
  *
- * Under the writers' lock of every directory of the files (taken in the
- * order of their device and inode numbers), the commits that stopped runs
- * left there are finished or undone first (platform/dataset/commit/
- * repair.h).  Then a record is written into each directory (platform/
- * dataset/commit/record.h), the primary first; under the directories'
- * exclusive readers' lock each earlier version is linked to a backup name
- * and each new file renamed over it; renaming the primary record ".done"
- * is the commit point; the backups and the records are removed after it.
- * A failed change undoes every change made; catchable signals that end
- * the process are held until the commit is over.  A run killed meanwhile
- * leaves the records, and the next run that writes to, or reads from, one
- * of the directories finishes or undoes the commit.
+ * Under the writers' lock of each directory (taken in device and inode
+ * order) the commits that stopped runs left there are settled first
+ * (platform/dataset/commit/repair.h).  Then a record goes into each
+ * directory (platform/dataset/commit/record.h), the primary first; under
+ * the directories' exclusive readers' lock each earlier version is linked
+ * to a backup and each new file renamed over it; renaming the primary
+ * ".done" is the commit point; the backups and records are removed after
+ * it.  A failed change undoes the changes made; the signals that end the
+ * process wait until the commit is over.
  *
  * Exports: struct CommitFile, putFilesInPlace, setCommitHookForTests.
  */

@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <strings.h>
 #include <unistd.h>
 #include <xxhash.h>
 
@@ -21,6 +22,8 @@
 #include <charconv>
 
 #include "platform/dataset/commit/locks.h"
+#include "host/host_records.h"
+#include "platform/dataset/libraries.h"
 #include "platform/dataset/pair_check.h"
 #include "platform/regular_file.h"
 
@@ -32,29 +35,16 @@ constexpr std::string_view kMagic = "orvcommit/2";
 constexpr std::string_view kRecordPrefix = ".orvcommit-";
 constexpr std::string_view kBackupMark = ".orvbak-";
 constexpr size_t kIdLength = 12;
-constexpr size_t kMostEntries = 4096;
-
-bool equalFolded(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
 
 bool isIdChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 
 /* "member.csv" or "member.meta.json" in any case, member a data set name. */
 bool isDataSetFileName(std::string_view name)
 {
-    size_t stem = name.size();
     for (std::string_view suffix : {std::string_view(".csv"), std::string_view(".meta.json")})
-        if (name.size() > suffix.size() && equalFolded(name.substr(name.size() - suffix.size()), suffix))
-            stem = name.size() - suffix.size();
-    if (stem == name.size() || stem > 32 || std::isdigit(static_cast<unsigned char>(name[0])) != 0) return false;
-    for (char c : name.substr(0, stem))
-        if (!isIdChar(c) && c != '_') return false;
-    return true;
+        if (name.size() > suffix.size() && ::strncasecmp(name.end() - suffix.size(), suffix.data(), suffix.size()) == 0)
+            return isValidName(name.substr(0, name.size() - suffix.size()), ORV_DS_MEMBER_LENGTH);
+    return false;
 }
 
 /* ".<final><mark>XXXXXX". */
@@ -164,12 +154,12 @@ bool parseRecord(std::string_view text, CommitRecord &record)
     if (!fields.number(record.directoryDevice) || !fields.number(record.directoryInode) || !fields.next(field))
         return false;
     record.primaryDirectory = field;
-    if (record.primary != record.primaryDirectory.empty() || !fields.number(count) || count > kMostEntries) return false;
+    if (record.primary != record.primaryDirectory.empty() || !fields.number(count)) return false;
     for (size_t i = 0; i < count; ++i) {
         if (!fields.next(field) || field.empty()) return false;
         record.secondaries.emplace_back(field);
     }
-    if (!fields.number(count) || count > kMostEntries) return false;
+    if (!fields.number(count)) return false;
     for (size_t i = 0; i < count; ++i) {
         CommitEntry entry;
         std::string_view final, temporary, backup;
@@ -192,24 +182,20 @@ bool parseRecord(std::string_view text, CommitRecord &record)
            sum == XXH3_64bits(text.data(), body);
 }
 
+constexpr std::string_view kStates[] = {".open", ".done", ".back", ".part"}; /* ORDER RecordState */
+
 std::string recordName(const std::string &id, RecordState state)
 {
-    static const char *const suffixes[] = {".open", ".done", ".back", ".part"};
-    return std::string(kRecordPrefix) + id + suffixes[int(state)];
+    return std::string(kRecordPrefix) + id + std::string(kStates[int(state)]);
 }
 
 bool parseRecordName(std::string_view name, std::string &id, RecordState &state)
 {
     if (name.size() != kRecordPrefix.size() + kIdLength + 5 || !name.starts_with(kRecordPrefix)) return false;
     id = name.substr(kRecordPrefix.size(), kIdLength);
-    if (!std::all_of(id.begin(), id.end(), isIdChar)) return false;
-    const std::string_view suffix = name.substr(name.size() - 5);
-    for (RecordState each : {RecordState::Open, RecordState::Done, RecordState::Back, RecordState::Part})
-        if (recordName(id, each).ends_with(suffix)) {
-            state = each;
-            return true;
-        }
-    return false;
+    const auto found = std::find(std::begin(kStates), std::end(kStates), name.substr(name.size() - 5));
+    state = RecordState(found - std::begin(kStates));
+    return found != std::end(kStates) && std::all_of(id.begin(), id.end(), isIdChar);
 }
 
 bool isTemporaryName(std::string_view name)

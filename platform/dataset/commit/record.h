@@ -1,21 +1,16 @@
 /*
- * record.h - the commit record: what a commit into a library directory
- * writes there before it changes anything, so that a run that finds it
+ * record.h - the commit record: what a commit writes into each directory
+ * of its files before it changes anything, so that a run that finds it
  * after a stop can finish or undo the commit.
  *
- * One record a directory, named ".orvcommit-ID.STATE": the primary, in the
- * directory of the commit's first file, is ".open" until the commit point,
- * then renamed ".done" (or ".back" while it is undone); every other
- * directory's record is a secondary, ".part", which follows the primary's
- * state.  A record's state changes only by rename, never by writing into
- * it, so a hard-link snapshot of a library keeps the state it had.
- *
- * A record names files by their names in its own directory, and the other
- * directories of the commit by their paths relative to it: a library moved
- * or copied keeps its stopped commits repairable.  It keeps the identity
- * of every file it may touch - the new file, and the earlier version when
- * there was one: device, inode, owner, length and XXH3 checksum - and ends with the
- * checksum of its own bytes, so that one cut short or changed is known.
+ * ".orvcommit-ID.open" is the primary, in the directory of the first file,
+ * renamed ".done" at the commit point (".back" while it is undone); the
+ * other directories' records, ".part", follow it.  A state changes only by
+ * rename, so a hard-link snapshot keeps the state it had.  A record names
+ * its files by name in its own directory and the other directories
+ * relative to it, so a library moved or copied stays repairable, and keeps
+ * each file's identity (device, inode, owner, length, XXH3 checksum).  It
+ * ends with the checksum of its own bytes.
  *
  * Exports: struct FileIdentity, identifyAt, struct CommitEntry, struct
  * CommitRecord, recordText, parseRecord, enum RecordState, recordName,

@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <strings.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +25,6 @@ namespace orvhost {
 namespace {
 
 constexpr int64_t kMostRecordBytes = int64_t(16) << 20;
-constexpr RecordState kPrimaryStates[] = {RecordState::Open, RecordState::Done, RecordState::Back};
 
 std::string pathIn(const std::string &library, const std::string &name) { return library + "/" + name; }
 
@@ -95,65 +93,51 @@ bool dropBackup(int directoryFd, const CommitRecord &record, const CommitEntry &
     return ::unlinkat(directoryFd, entry.backup.c_str(), 0) == 0;
 }
 
-enum class Read { Whole, NotRegular, Unreadable, NotWhole };
+bool isRecordName(std::string_view name)
+{
+    std::string id;
+    RecordState state;
+    return parseRecordName(name, id, state);
+}
 
-Read readRecord(int directoryFd, const std::string &name, CommitRecord &record, uid_t &owner)
+/* Reads the record `name` of the directory into record, and its owner.
+ * "" when it is whole, else why it cannot be acted on. */
+std::string readRecord(int directoryFd, const std::string &name, CommitRecord &record, uid_t &owner)
 {
     const OwnedFd fd(::openat(directoryFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (fd.get() < 0) return errno == ELOOP ? Read::NotRegular : Read::Unreadable;
     struct stat info {};
-    std::string text;
-    Read result = ::fstat(fd.get(), &info) != 0 ? Read::Unreadable : !S_ISREG(info.st_mode) ? Read::NotRegular
-                                                              : info.st_size > kMostRecordBytes ? Read::NotWhole
-                                                                                                : Read::Whole;
-    if (result == Read::Whole) {
-        text.resize(size_t(info.st_size));
-        ssize_t got = ::pread(fd.get(), text.data(), text.size(), 0);
-        result = got < 0 ? Read::Unreadable : size_t(got) != text.size() || !parseRecord(text, record) ? Read::NotWhole : Read::Whole;
+    if (fd.get() < 0 && errno == ELOOP) return "it is not a regular file";
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
+        ::fstatat(directoryFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW);
+        return "this run cannot read it; it is user " + std::to_string(info.st_uid) + "'s, whose run finishes it";
     }
     owner = info.st_uid;
-    return result;
-}
-
-std::string unreadReason(Read read, uid_t owner)
-{
-    switch (read) {
-    case Read::NotRegular: return "it is not a regular file";
-    case Read::Unreadable:
-        return "this run cannot read it; it is user " + std::to_string(owner) + "'s, whose run finishes it";
-    default: return "it is not a whole commit record; remove it when no run is writing to the library";
-    }
-}
-
-/* The name of the primary record of id in the directory, "" when none. */
-std::string primaryName(int directoryFd, const std::string &id)
-{
-    for (RecordState state : kPrimaryStates) {
-        struct stat info {};
-        if (::fstatat(directoryFd, recordName(id, state).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return recordName(id, state);
-    }
+    if (!S_ISREG(info.st_mode)) return "it is not a regular file";
+    std::string text(size_t(std::clamp<off_t>(info.st_size, 0, kMostRecordBytes + 1)), '\0');
+    if (::pread(fd.get(), text.data(), text.size(), 0) != ssize_t(text.size()) || !parseRecord(text, record))
+        return "it is not a whole commit record; remove it when no run is writing to the library";
     return {};
 }
 
 /* Opens the directory at relative (to the directory from) and takes its
- * writers' lock unless it is the directory `held`, already locked.  False
- * with the reason. */
-bool reach(int from, const std::string &fromPath, const std::string &relative, int held, const std::string &heldPath,
+ * writers' lock unless it is one of the directories held, locked already
+ * by this run.  False with the reason. */
+bool reach(int from, const std::string &fromPath, const std::string &relative, const std::vector<int> &held,
            Directory &directory, std::string &why)
 {
     directory.path = std::filesystem::path(fromPath + "/" + relative).lexically_normal().string();
     if (directory.path.size() > 1 && directory.path.back() == '/') directory.path.pop_back();
     OwnedFd fd(::openat(from, relative.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat a {}, b {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &a) != 0 || ::fstat(held, &b) != 0) {
+    if (fd.get() < 0 || ::fstat(fd.get(), &a) != 0) {
         why = "its commit's directory " + directory.path + " cannot be reached";
         return false;
     }
-    if (a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
-        directory.fd = held;
-        directory.path = heldPath;
-        return true;
-    }
+    for (int each : held)
+        if (::fstat(each, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
+            directory.fd = each;
+            return true;
+        }
     directory.fd = fd.get();
     directory.own.reset(fd.release());
     if (directory.lock.take(directory.fd, Wait::None)) return true;
@@ -162,12 +146,13 @@ bool reach(int from, const std::string &fromPath, const std::string &relative, i
 }
 
 /* Finishes or undoes the commit whose record `name` is in the directory. */
-void repairCommit(int directoryFd, const std::string &library, const std::string &name, RepairNotes &notes)
+void repairCommit(int directoryFd, const std::string &library, const std::string &name, const std::vector<int> &held,
+                  RepairNotes &notes)
 {
     auto leave = [&](const std::string &record, const std::string &reason) { notes.left.push_back({record, reason}); };
     CommitRecord found;
     uid_t owner = 0;
-    if (Read read = readRecord(directoryFd, name, found, owner); read != Read::Whole) return leave(pathIn(library, name), unreadReason(read, owner));
+    if (std::string reason = readRecord(directoryFd, name, found, owner); !reason.empty()) return leave(pathIn(library, name), reason);
 
     /* The primary's directory and record. */
     Directory first;
@@ -177,14 +162,17 @@ void repairCommit(int directoryFd, const std::string &library, const std::string
         first.fd = directoryFd;
         first.path = library;
     } else {
-        if (!reach(directoryFd, library, found.primaryDirectory, directoryFd, library, first, why)) return leave(pathIn(library, name), why);
-        primary = primaryName(first.fd, found.id);
+        if (!reach(directoryFd, library, found.primaryDirectory, held, first, why)) return leave(pathIn(library, name), why);
+        primary.clear();
+        for (RecordState state : {RecordState::Open, RecordState::Done, RecordState::Back})
+            if (struct stat info {}; primary.empty() && ::fstatat(first.fd, recordName(found.id, state).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+                primary = recordName(found.id, state);
         uid_t primaryOwner = 0;
         if (primary.empty())
             return leave(pathIn(library, name), "its commit's first record is not in " + first.path +
                                                     "; its data sets are read only where they are whole");
-        if (Read read = readRecord(first.fd, primary, record, primaryOwner); read != Read::Whole)
-            return leave(pathIn(first.path, primary), unreadReason(read, primaryOwner));
+        if (std::string reason = readRecord(first.fd, primary, record, primaryOwner); !reason.empty())
+            return leave(pathIn(first.path, primary), reason);
         if (primaryOwner != owner || record.id != found.id || !record.primary)
             return leave(pathIn(library, name), "its commit's first record " + pathIn(first.path, primary) + " does not match it");
     }
@@ -199,16 +187,17 @@ void repairCommit(int directoryFd, const std::string &library, const std::string
         Directory &other = others.emplace_back();
         CommitRecord part;
         uid_t partOwner = owner;
-        if (!reach(first.fd, first.path, relative, directoryFd, library, other, why)) return leave(pathIn(first.path, primary), why);
+        if (!reach(first.fd, first.path, relative, held, other, why)) return leave(pathIn(first.path, primary), why);
         const std::string partName = recordName(record.id, RecordState::Part);
         struct stat info {};
         if (::fstatat(other.fd, partName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             others.pop_back();
             continue;
         }
-        if (Read read = readRecord(other.fd, partName, part, partOwner); read != Read::Whole || partOwner != owner || part.id != record.id)
-            return leave(pathIn(other.path, partName), read != Read::Whole ? unreadReason(read, partOwner)
-                                                                           : "it does not match its commit's first record " + pathIn(first.path, primary));
+        std::string reason = readRecord(other.fd, partName, part, partOwner);
+        if (reason.empty() && (partOwner != owner || part.id != record.id))
+            reason = "it does not match its commit's first record " + pathIn(first.path, primary);
+        if (!reason.empty()) return leave(pathIn(other.path, partName), reason);
         parts.push_back(std::move(part));
     }
 
@@ -219,54 +208,76 @@ void repairCommit(int directoryFd, const std::string &library, const std::string
     };
     if (claimsOthers(record) || std::any_of(parts.begin(), parts.end(), claimsOthers))
         return leave(pathIn(first.path, primary), "it names new files that are not of its owner");
-    bool settled = true;
-    if (state == RecordState::Done) {
-        settled = clearRecord(first.fd, record, why);
-        for (size_t i = 0; i < others.size(); ++i) settled = clearRecord(others[i].fd, parts[i], why) && settled;
-    } else {
+    const bool undo = state != RecordState::Done;
+    if (state == RecordState::Open) {
         const std::string back = recordName(record.id, RecordState::Back);
-        if (state == RecordState::Open && ::renameat(first.fd, primary.c_str(), first.fd, back.c_str()) != 0)
+        if (::renameat(first.fd, primary.c_str(), first.fd, back.c_str()) != 0)
             return leave(pathIn(first.path, primary), std::string("it cannot be marked as being undone (") + std::strerror(errno) + ")");
         primary = back;
-        settled = undoRecord(first.fd, first.path, record, notes, why);
-        for (size_t i = 0; i < others.size(); ++i)
-            settled = undoRecord(others[i].fd, others[i].path, parts[i], notes, why) && settled;
     }
+    bool settled = settleRecord(first.fd, first.path, record, undo, notes, why);
+    for (size_t i = 0; i < others.size(); ++i) settled = settleRecord(others[i].fd, others[i].path, parts[i], undo, notes, why) && settled;
     if (!settled) return leave(pathIn(first.path, primary), why);
     for (size_t i = 0; i < others.size(); ++i)
         if (::unlinkat(others[i].fd, recordName(record.id, RecordState::Part).c_str(), 0) != 0) settled = false;
     if (settled) ::unlinkat(first.fd, primary.c_str(), 0);
 }
 
-}  // namespace
-
-bool hasRecords(int directoryFd)
+/* Removes the temporary files (platform/dataset/commit/locks.h) of this
+ * user in the directory that no live writer holds. */
+void removeDeadTemporaries(int directoryFd)
 {
-    return !namesInDirectory(directoryFd, ".", [](std::string_view name) {
-                std::string id;
-                RecordState state;
-                return parseRecordName(name, id, state);
-            }).empty();
+    for (const std::string &name : namesInDirectory(directoryFd, ".", [](std::string_view name) { return isTemporaryName(name); })) {
+        FileIdentity identity;
+        if (identifyAt(directoryFd, name, false, identity) && identity.owner == ::geteuid()) removeIfNotHeld(directoryFd, name);
+    }
 }
 
-void repairDirectory(int directoryFd, const std::string &library, RepairNotes &notes)
+}  // namespace
+
+bool hasRecords(int directoryFd) { return !namesInDirectory(directoryFd, ".", isRecordName).empty(); }
+
+void repairDirectory(int directoryFd, const std::string &library, const std::vector<int> &held, RepairNotes &notes)
 {
+    /* The records of the commits found, each once; a commit whose earlier
+     * versions are another's new files came after it and is settled first. */
+    std::vector<std::pair<std::string, CommitRecord>> found;
     std::set<std::string> seen;
-    for (const std::string &name : namesInDirectory(directoryFd, ".", [](std::string_view name) {
-             std::string id;
-             RecordState state;
-             return parseRecordName(name, id, state);
-         })) {
-        std::string id;
-        RecordState state;
-        parseRecordName(name, id, state);
-        if (seen.insert(id).second) repairCommit(directoryFd, library, name, notes);
+    for (const std::string &name : namesInDirectory(directoryFd, ".", isRecordName)) {
+        uid_t owner = 0;
+        if (seen.insert(name.substr(0, name.size() - 5)).second) readRecord(directoryFd, name, found.emplace_back(name, CommitRecord{}).second, owner);
+    }
+    auto after = [](const CommitRecord &later, const CommitRecord &earlier) {
+        for (const CommitEntry &entry : later.entries)
+            for (const CommitEntry &before : earlier.entries)
+                if (entry.final == before.final && entry.earlier.exists() && entry.earlier.device == before.made.device &&
+                    entry.earlier.inode == before.made.inode && entry.earlier.checksum == before.made.checksum)
+                    return true;
+        return false;
+    };
+    while (!found.empty()) {
+        auto latest = std::find_if(found.begin(), found.end(), [&](const auto &one) {
+            return std::none_of(found.begin(), found.end(), [&](const auto &other) { return &other != &one && after(other.second, one.second); });
+        });
+        if (latest == found.end()) latest = found.begin();
+        const size_t left = notes.left.size();
+        repairCommit(directoryFd, library, latest->first, held, notes);
+        const auto settled = std::move(*latest);
+        found.erase(latest);
+        /* A commit before one that is left stays too: its files are not where it left them. */
+        for (auto earlier = found.begin(); notes.left.size() > left && earlier != found.end();)
+            if (after(settled.second, earlier->second)) {
+                notes.left.push_back({pathIn(library, earlier->first), "a later stopped commit of its files, " + settled.first + ", is left in place"});
+                earlier = found.erase(earlier);
+            } else {
+                ++earlier;
+            }
     }
     removeDeadTemporaries(directoryFd);
 }
 
-bool undoRecord(int directoryFd, const std::string &library, const CommitRecord &record, RepairNotes &notes,
-                std::string &why)
+bool settleRecord(int directoryFd, const std::string &library, const CommitRecord &record, bool undo,
+                  RepairNotes &notes, std::string &why)
 {
     const bool same = sameDirectory(directoryFd, record);
     std::vector<const CommitEntry *> order;
@@ -278,55 +289,28 @@ bool undoRecord(int directoryFd, const std::string &library, const CommitRecord 
     });
     bool whole = true;
     for (const CommitEntry *entry : order) {
-        const char *final = entry->final.c_str();
-        if (holds(directoryFd, entry->final, entry->made, same)) {
-            int done = 0;
-            if (!entry->earlier.exists()) done = ::unlinkat(directoryFd, final, 0);
-            else if (holds(directoryFd, entry->backup, entry->earlier, same))
-                done = ::renameat(directoryFd, entry->backup.c_str(), directoryFd, final);
-            else {
-                why = "the earlier version of " + pathIn(library, entry->final) + " that it keeps is missing or changed";
+        const std::string final = pathIn(library, entry->final);
+        if (undo && holds(directoryFd, entry->final, entry->made, same)) {
+            const bool earlier = entry->earlier.exists();
+            if (earlier && !holds(directoryFd, entry->backup, entry->earlier, same)) {
+                why = "the earlier version of " + final + " that it keeps is missing or changed";
                 whole = false;
-                continue;
-            }
-            if (done != 0) {
-                why = "the earlier version of " + pathIn(library, entry->final) + " cannot be brought back (" + std::strerror(errno) + ")";
+            } else if ((earlier ? ::renameat(directoryFd, entry->backup.c_str(), directoryFd, entry->final.c_str())
+                                : ::unlinkat(directoryFd, entry->final.c_str(), 0)) != 0) {
+                why = "the earlier version of " + final + " cannot be brought back (" + std::strerror(errno) + ")";
                 whole = false;
-                continue;
+            } else {
+                (earlier ? notes.restored : notes.removed).push_back(final);
             }
-            (entry->earlier.exists() ? notes.restored : notes.removed).push_back(pathIn(library, entry->final));
             continue;
         }
         if (holds(directoryFd, entry->temporary, entry->made, same)) ::unlinkat(directoryFd, entry->temporary.c_str(), 0);
         if (!entry->backup.empty() && !dropBackup(directoryFd, record, *entry, same)) {
-            why = "the data set of " + pathIn(library, entry->final) + " is not whole, so its earlier version " +
-                  pathIn(library, entry->backup) + " is kept";
+            why = "the data set of " + final + " is not whole, so its earlier version " + pathIn(library, entry->backup) + " is kept";
             whole = false;
         }
     }
     return whole;
-}
-
-bool clearRecord(int directoryFd, const CommitRecord &record, std::string &why)
-{
-    const bool same = sameDirectory(directoryFd, record);
-    bool whole = true;
-    for (const CommitEntry &entry : record.entries) {
-        if (holds(directoryFd, entry.temporary, entry.made, same)) ::unlinkat(directoryFd, entry.temporary.c_str(), 0);
-        if (!entry.backup.empty() && !dropBackup(directoryFd, record, entry, same)) {
-            why = "the data set of " + entry.final + " is not whole, so its earlier version " + entry.backup + " is kept";
-            whole = false;
-        }
-    }
-    return whole;
-}
-
-void removeDeadTemporaries(int directoryFd)
-{
-    for (const std::string &name : namesInDirectory(directoryFd, ".", [](std::string_view name) { return isTemporaryName(name); })) {
-        FileIdentity identity;
-        if (identifyAt(directoryFd, name, false, identity) && identity.owner == ::geteuid()) removeIfNotHeld(directoryFd, name);
-    }
 }
 
 }  // namespace orvhost

@@ -838,3 +838,95 @@ TEST_F(FailedStepOutputs, ALockHeldByAUserWhoCanOnlyReadHoldsNoOne)
     }
     orvhost::setLockWaitForTests(-1, nullptr);
 }
+
+/* A commit of T.A and U.B is killed before its commit point; a second
+ * commit of T.A, while another run holds U's writers' lock, cannot settle
+ * the first (it is left) and is killed too: two stopped commits stand in T,
+ * the second over the first's new files.  The next reader settles the
+ * latest first, so both data sets come back as they were before either.
+ * Then a commit of both, after another killed one, settles that first. */
+TEST_F(FailedStepOutputs, StackedStoppedCommitsAreUndoneLatestFirst)
+{
+    using namespace commit_windows;
+    const char *const third[] = {"x\n3\n", R"({"csvBytes": 4, "csvXxh3": "d488e39274b8d8a9", "variables": [{"name": "x", "type": "numeric"}]})"};
+    const std::string u = dir_ + "-u";
+    std::filesystem::create_directory(u);
+    std::string why;
+    ASSERT_TRUE(host_->dataSets().libraries().assign("U", u, why)) << why;
+    /* Files of a commit: each final with a held temporary of version. */
+    auto commitKilledAt = [&](const std::vector<std::string> &finals, const char *const version[], int change) {
+        std::vector<orvhost::CommitFile> files;
+        std::vector<int> held(finals.size());
+        for (size_t i = 0; i < finals.size(); ++i) {
+            std::string temporary;
+            ::close(orvhost::makeHeldTemporary(finals[i], temporary, &held[i]));
+            writeFile(temporary, version[finals[i].ends_with(".csv") ? 0 : 1]);
+            files.push_back({temporary, finals[i]});
+        }
+        stopAt = change;
+        stopSignal = SIGKILL;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            orvhost::setCommitHookForTests(stopHook);
+            orvhost::RepairNotes notes;
+            std::string error;
+            ::_exit(orvhost::putFilesInPlace(files, error, &notes, {}) ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        for (int fd : held) ::close(fd);
+        return WIFSIGNALED(status);
+    };
+    const std::vector<std::string> a = {path("a.csv"), path("a.meta.json")}, b = {u + "/b.csv", u + "/b.meta.json"};
+    for (const std::string &final : {a[0], a[1], b[0], b[1]}) writeFile(final, kOld[final.ends_with(".csv") ? 0 : 1]);
+    ASSERT_TRUE(commitKilledAt({a[0], a[1], b[0], b[1]}, kNew, 9)); /* after the links and renames */
+    int told[2];
+    ASSERT_EQ(::pipe(told), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        orvhost::WriterLock lock;
+        const int directory = ::open(u.c_str(), O_RDONLY | O_DIRECTORY);
+        const char state = lock.take(directory, orvhost::Wait::None) ? 'h' : 'n';
+        if (::write(told[1], &state, 1) != 1) ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    char state = 0;
+    ASSERT_EQ(::read(told[0], &state, 1), 1);
+    ASSERT_EQ(state, 'h');
+    ASSERT_TRUE(commitKilledAt(a, third, 5)); /* after its links and renames */
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::close(told[0]);
+    ::close(told[1]);
+
+    DATA_SET_HANDLE *input = open("a");
+    ASSERT_NE(input, nullptr) << takeLog();
+    ASSERT_EQ(input->read(input), 0);
+    EXPECT_EQ(*reinterpret_cast<double *>(input->row), 1);
+    xoclose(input);
+    takeLog();
+    for (const std::string &final : {a[0], a[1], b[0], b[1]}) EXPECT_EQ(readFile(final), kOld[final.ends_with(".csv") ? 0 : 1]) << final;
+    EXPECT_EQ(leftovers(dir_), "");
+    EXPECT_EQ(leftovers(u), "");
+
+    /* A commit into both directories of a stopped commit holds their locks
+     * itself, and settles it before its own. */
+    ASSERT_TRUE(commitKilledAt({a[0], a[1], b[0], b[1]}, kNew, 9));
+    std::vector<orvhost::CommitFile> files;
+    std::vector<int> held(4);
+    for (const std::string &final : {a[0], a[1], b[0], b[1]}) {
+        std::string temporary;
+        ::close(orvhost::makeHeldTemporary(final, temporary, &held[files.size()]));
+        writeFile(temporary, third[final.ends_with(".csv") ? 0 : 1]);
+        files.push_back({temporary, final});
+    }
+    orvhost::RepairNotes notes;
+    ASSERT_TRUE(orvhost::putFilesInPlace(files, why, &notes, {})) << why;
+    for (int fd : held) ::close(fd);
+    EXPECT_TRUE(notes.left.empty()) << notes.left.front().reason;
+    EXPECT_EQ(notes.restored, (std::vector<std::string>{a[0], a[1], b[0], b[1]}));
+    for (const std::string &final : {a[0], a[1], b[0], b[1]}) EXPECT_EQ(readFile(final), third[final.ends_with(".csv") ? 0 : 1]) << final;
+    EXPECT_EQ(leftovers(dir_), "");
+    std::filesystem::remove_all(u);
+}
