@@ -305,7 +305,7 @@ bool OutputDataSet::prepare(std::string &error)
 void OutputDataSet::addFilesToCommit(std::vector<CommitFile> &files) const
 {
     files.push_back({temporarySidecar_, finalSidecar_});
-    files.push_back({temporaryCsv_, finalCsv_});
+    files.push_back({temporaryCsv_, finalCsv_, writer_.size(), writer_.checksum()});
 }
 
 void OutputDataSet::markCommitted()

@@ -5,6 +5,7 @@
 #include "platform/dataset/commit/put_in_place.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@
 
 #include "platform/dataset/file_writes.h"
 #include "platform/dataset/libraries.h"
+#include "platform/dataset/sidecar.h"
 #include "platform/regular_file.h"
 
 namespace orvhost {
@@ -55,6 +57,20 @@ struct Directory {
     CommitRecord record;
     std::string recordName; /* "" until written */
 };
+
+/* The name of the sidecar of files[i] when it is a CSV file that the
+ * commit replaces with its sidecar, else "". */
+std::string sealOf(const std::vector<CommitFile> &files, size_t i)
+{
+    const std::string csv = fileOf(files[i].final), stem = csv.substr(0, csv.find('.'));
+    if (csv.size() < 4 || ::strcasecmp(csv.c_str() + csv.size() - 4, ".csv") != 0) return {};
+    for (const CommitFile &file : files)
+        if (const std::string name = fileOf(file.final); directoryOf(file.final) == directoryOf(files[i].final) &&
+                                                           name.size() == stem.size() + 10 && name.starts_with(stem) &&
+                                                           ::strcasecmp(name.c_str() + stem.size(), ".meta.json") == 0)
+            return name;
+    return {};
+}
 
 std::string newCommitId()
 {
@@ -144,11 +160,21 @@ bool putFilesInPlace(const std::vector<CommitFile> &files, std::string &error, R
     for (size_t i = 0; i < files.size(); ++i) {
         Directory &directory = *directoryOfFile[i];
         CommitEntry entry{fileOf(files[i].final), fileOf(files[i].temporary), {}, {}, {}};
-        if (!identifyAt(directory.fd, entry.temporary, true, entry.made) || entry.made.owner != owner)
+        const bool known = identifyAt(directory.fd, entry.temporary, false, entry.made) && entry.made.bytes == files[i].bytes;
+        if (known) entry.made.checksum = files[i].checksum;
+        if ((!known && !identifyAt(directory.fd, entry.temporary, true, entry.made)) || entry.made.owner != owner)
             return fail(files[i].final, std::string("its new version cannot be read (") + std::strerror(errno) + ")");
         struct stat info {};
         if (::fstatat(directory.fd, entry.final.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-            if (!identifyAt(directory.fd, entry.final, true, entry.earlier))
+            /* An earlier CSV file that its sidecar seals is known by the seal
+             * without reading it; a repair checks the seal against its bytes. */
+            DataSetDescription earlier;
+            std::string unread;
+            const OwnedFd sidecar(::openat(directory.fd, sealOf(files, i).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+            const bool sealed = sidecar.get() >= 0 && readSidecar(sidecar.get(), {}, earlier, unread) && earlier.csvXxh3 &&
+                                identifyAt(directory.fd, entry.final, false, entry.earlier) && entry.earlier.bytes == earlier.csvBytes;
+            if (sealed) entry.earlier.checksum = *earlier.csvXxh3;
+            else if (!identifyAt(directory.fd, entry.final, true, entry.earlier))
                 return fail(files[i].final, std::string("its earlier version cannot be read (") + std::strerror(errno) + ")");
             entry.backup = backupNameOf(entry.temporary);
         }

@@ -18,6 +18,7 @@
 #ifndef ORV_PLATFORM_DATASET_COMMIT_PUT_IN_PLACE_H
 #define ORV_PLATFORM_DATASET_COMMIT_PUT_IN_PLACE_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,13 @@
 namespace orvhost {
 
 /* A file to put in place: the written and synced temporary file and the
- * file it replaces, in the same directory. */
+ * file it replaces, in the same directory; the temporary's length and
+ * checksum when its writer took them (else bytes -1). */
 struct CommitFile {
     std::string temporary;
     std::string final;
+    int64_t bytes = -1;
+    uint64_t checksum = 0;
 };
 
 /* Renames every temporary file over its final file, all or none.
