@@ -156,7 +156,12 @@ bool putFilesInPlace(const std::vector<CommitFile> &files, std::string &error, R
     const std::string id = newCommitId();
     const uid_t owner = ::geteuid();
     Directory &first = directories.front();
-    std::vector<std::pair<Directory *, CommitEntry *>> entries;
+    /* Each file with its directory, in the order of the files. */
+    struct Placed {
+        Directory *directory;
+        CommitEntry *entry;
+    };
+    std::vector<Placed> entries;
     for (size_t i = 0; i < files.size(); ++i) {
         Directory &directory = *directoryOfFile[i];
         CommitEntry entry{fileOf(files[i].final), fileOf(files[i].temporary), {}, {}, {}};
@@ -222,13 +227,13 @@ bool putFilesInPlace(const std::vector<CommitFile> &files, std::string &error, R
         return fail(final, cause);
     };
     for (Directory &directory : directories) lockDirectory(directory.fd, LOCK_EX, directory.path, note);
-    for (auto [directory, entry] : entries)
-        if (!entry->backup.empty() &&
-            !change([&] { return ::linkat(directory->fd, entry->final.c_str(), directory->fd, entry->backup.c_str(), 0); }))
-            return undo(directory->path + "/" + entry->final, std::string("its earlier version cannot be kept (") + std::strerror(errno) + ")");
-    for (auto [directory, entry] : entries)
-        if (!change([&] { return ::renameat(directory->fd, entry->temporary.c_str(), directory->fd, entry->final.c_str()); }))
-            return undo(directory->path + "/" + entry->final, std::strerror(errno));
+    for (const Placed &placed : entries)
+        if (!placed.entry->backup.empty() &&
+            !change([&] { return ::linkat(placed.directory->fd, placed.entry->final.c_str(), placed.directory->fd, placed.entry->backup.c_str(), 0); }))
+            return undo(placed.directory->path + "/" + placed.entry->final, std::string("its earlier version cannot be kept (") + std::strerror(errno) + ")");
+    for (const Placed &placed : entries)
+        if (!change([&] { return ::renameat(placed.directory->fd, placed.entry->temporary.c_str(), placed.directory->fd, placed.entry->final.c_str()); }))
+            return undo(placed.directory->path + "/" + placed.entry->final, std::strerror(errno));
     syncDirectories();
 
     /* The commit point: the primary record is renamed done.  What is left
@@ -242,18 +247,18 @@ bool putFilesInPlace(const std::vector<CommitFile> &files, std::string &error, R
     for (Directory &directory : directories) ::flock(directory.fd, LOCK_UN);
 
     /* Without locks another run may have renamed over a file meanwhile. */
-    for (auto [directory, entry] : entries) {
+    for (const Placed &placed : entries) {
         FileIdentity now;
-        if (!identifyAt(directory->fd, entry->final, false, now) || now.device != entry->made.device || now.inode != entry->made.inode) {
-            error = "The file " + directory->path + "/" + entry->final +
+        if (!identifyAt(placed.directory->fd, placed.entry->final, false, now) || now.device != placed.entry->made.device || now.inode != placed.entry->made.inode) {
+            error = "The file " + placed.directory->path + "/" + placed.entry->final +
                     " was replaced by another run while this run put it in place (the file system has no locks); "
                     "check the outputs of the step.";
             return false;
         }
     }
     bool cleared = true; /* else the primary stays for the next run to clear */
-    for (auto [directory, entry] : entries)
-        if (!entry->backup.empty()) cleared = change([&] { return ::unlinkat(directory->fd, entry->backup.c_str(), 0); }) && cleared;
+    for (const Placed &placed : entries)
+        if (!placed.entry->backup.empty()) cleared = change([&] { return ::unlinkat(placed.directory->fd, placed.entry->backup.c_str(), 0); }) && cleared;
     for (Directory &directory : directories)
         if (!directory.record.primary)
             cleared = change([&] { return ::unlinkat(directory.fd, directory.recordName.c_str(), 0); }) && cleared;
