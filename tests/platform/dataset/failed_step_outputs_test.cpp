@@ -227,6 +227,34 @@ std::string asUser(uid_t uid, gid_t gid, const std::function<std::string()> &bod
     return text;
 }
 
+/* Puts finals in place from held temporaries of version (CSV file,
+ * sidecar) in a child process killed before change; true when it was
+ * killed. */
+bool commitKilledAt(const std::vector<std::string> &finals, const char *const version[], int change)
+{
+    std::vector<orvhost::CommitFile> files;
+    std::vector<int> held(finals.size());
+    for (size_t i = 0; i < finals.size(); ++i) {
+        std::string temporary;
+        ::close(orvhost::makeHeldTemporary(finals[i], temporary, &held[i]));
+        writeFile(temporary, version[finals[i].ends_with(".csv") ? 0 : 1]);
+        files.push_back({temporary, finals[i]});
+    }
+    stopAt = change;
+    stopSignal = SIGKILL;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        orvhost::setCommitHookForTests(stopHook);
+        orvhost::RepairNotes notes;
+        std::string error;
+        ::_exit(orvhost::putFilesInPlace(files, error, &notes, {}) ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (int fd : held) ::close(fd);
+    return WIFSIGNALED(status);
+}
+
 }  // namespace commit_windows
 
 /* Two data sets, each a CSV file and a sealed sidecar, put in place by one
@@ -742,27 +770,12 @@ TEST_F(FailedStepOutputs, AnUndoStoppedPartWayIsTakenUpByTheNextRun)
 {
     using namespace commit_windows;
     std::vector<orvhost::CommitFile> files;
-    int held[4];
+    std::vector<std::string> finals;
     for (const char *name : {"a.csv", "a.meta.json", "b.csv", "b.meta.json"}) {
-        const int kind = std::string(name).ends_with(".csv") ? 0 : 1;
-        writeFile(path(name), kOld[kind]);
-        std::string temporary;
-        ::close(orvhost::makeHeldTemporary(path(name), temporary, &held[files.size()]));
-        writeFile(temporary, kNew[kind]);
-        files.push_back({temporary, path(name)});
+        finals.push_back(path(name));
+        writeFile(finals.back(), kOld[finals.back().ends_with(".csv") ? 0 : 1]);
     }
-    stopAt = 7; /* after the links and two renames */
-    stopSignal = SIGKILL;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        orvhost::setCommitHookForTests(stopHook);
-        orvhost::RepairNotes notes;
-        std::string error;
-        ::_exit(orvhost::putFilesInPlace(files, error, &notes, {}) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    for (int fd : held) ::close(fd);
+    ASSERT_TRUE(commitKilledAt(finals, kNew, 7)); /* after the links and two renames */
     std::string record;
     for (const auto &entry : std::filesystem::directory_iterator(dir_))
         if (entry.path().filename().string().starts_with(".orvcommit-")) record = entry.path();
@@ -775,7 +788,7 @@ TEST_F(FailedStepOutputs, AnUndoStoppedPartWayIsTakenUpByTheNextRun)
     if (DATA_SET_HANDLE *input = open("a")) xoclose(input);
     EXPECT_EQ(takeLog(), "WARNING: A run stopped while putting data sets in place; the earlier versions of " + dir_ +
                              "/a.meta.json were restored.\n");
-    for (const orvhost::CommitFile &file : files) EXPECT_EQ(readFile(file.final), kOld[file.final.ends_with(".csv") ? 0 : 1]);
+    for (const std::string &final : finals) EXPECT_EQ(readFile(final), kOld[final.ends_with(".csv") ? 0 : 1]);
     EXPECT_EQ(leftovers(dir_), "");
 }
 
@@ -853,30 +866,6 @@ TEST_F(FailedStepOutputs, StackedStoppedCommitsAreUndoneLatestFirst)
     std::filesystem::create_directory(u);
     std::string why;
     ASSERT_TRUE(host_->dataSets().libraries().assign("U", u, why)) << why;
-    /* Files of a commit: each final with a held temporary of version. */
-    auto commitKilledAt = [&](const std::vector<std::string> &finals, const char *const version[], int change) {
-        std::vector<orvhost::CommitFile> files;
-        std::vector<int> held(finals.size());
-        for (size_t i = 0; i < finals.size(); ++i) {
-            std::string temporary;
-            ::close(orvhost::makeHeldTemporary(finals[i], temporary, &held[i]));
-            writeFile(temporary, version[finals[i].ends_with(".csv") ? 0 : 1]);
-            files.push_back({temporary, finals[i]});
-        }
-        stopAt = change;
-        stopSignal = SIGKILL;
-        const pid_t child = ::fork();
-        if (child == 0) {
-            orvhost::setCommitHookForTests(stopHook);
-            orvhost::RepairNotes notes;
-            std::string error;
-            ::_exit(orvhost::putFilesInPlace(files, error, &notes, {}) ? 0 : 1);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        for (int fd : held) ::close(fd);
-        return WIFSIGNALED(status);
-    };
     const std::vector<std::string> a = {path("a.csv"), path("a.meta.json")}, b = {u + "/b.csv", u + "/b.meta.json"};
     for (const std::string &final : {a[0], a[1], b[0], b[1]}) writeFile(final, kOld[final.ends_with(".csv") ? 0 : 1]);
     ASSERT_TRUE(commitKilledAt({a[0], a[1], b[0], b[1]}, kNew, 9)); /* after the links and renames */
