@@ -5,7 +5,6 @@
 #include "platform/dataset/commit/put_in_place.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -62,12 +61,11 @@ struct Directory {
  * commit replaces with its sidecar, else "". */
 std::string sealOf(const std::vector<CommitFile> &files, size_t i)
 {
-    const std::string csv = fileOf(files[i].final), stem = csv.substr(0, csv.find('.'));
-    if (csv.size() < 4 || ::strcasecmp(csv.c_str() + csv.size() - 4, ".csv") != 0) return {};
+    const std::string csv = fileOf(files[i].final);
+    if (isSidecarName(csv)) return {};
     for (const CommitFile &file : files)
-        if (const std::string name = fileOf(file.final); directoryOf(file.final) == directoryOf(files[i].final) &&
-                                                           name.size() == stem.size() + 10 && name.starts_with(stem) &&
-                                                           ::strcasecmp(name.c_str() + stem.size(), ".meta.json") == 0)
+        if (const std::string name = fileOf(file.final);
+            directoryOf(file.final) == directoryOf(files[i].final) && isSidecarName(name) && stemOf(name) == stemOf(csv))
             return name;
     return {};
 }

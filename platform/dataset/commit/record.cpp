@@ -198,6 +198,13 @@ bool parseRecordName(std::string_view name, std::string &id, RecordState &state)
     return found != std::end(kStates) && std::all_of(id.begin(), id.end(), isIdChar);
 }
 
+bool isSidecarName(const std::string &name)
+{
+    return name.size() > 10 && ::strncasecmp(name.c_str() + name.size() - 10, ".meta.json", 10) == 0;
+}
+
+std::string stemOf(const std::string &name) { return name.substr(0, name.find('.')); }
+
 bool isTemporaryName(std::string_view name)
 {
     const size_t mark = name.rfind(kTemporaryMark);

@@ -14,7 +14,7 @@
  *
  * Exports: struct FileIdentity, identifyAt, struct CommitEntry, struct
  * CommitRecord, recordText, parseRecord, enum RecordState, recordName,
- * parseRecordName, isTemporaryName, backupNameOf.
+ * parseRecordName, isSidecarName, stemOf, isTemporaryName, backupNameOf.
  */
 #ifndef ORV_PLATFORM_DATASET_COMMIT_RECORD_H
 #define ORV_PLATFORM_DATASET_COMMIT_RECORD_H
@@ -66,6 +66,11 @@ enum class RecordState { Open, Done, Back, Part };
 std::string recordName(const std::string &id, RecordState state);
 /* False when name is not a record's. */
 bool parseRecordName(std::string_view name, std::string &id, RecordState &state);
+
+/* Of a data set file's name: whether it is the sidecar (".meta.json" in any
+ * case), and the member name before its first '.'. */
+bool isSidecarName(const std::string &name);
+std::string stemOf(const std::string &name);
 
 /* ".<data set file>.orvtmp-XXXXXX" (any case), or a record being written,
  * ".orvcommit-ID.orvtmp-XXXXXX". */

@@ -5,7 +5,6 @@
 #include "platform/dataset/commit/repair.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,13 +27,6 @@ constexpr int64_t kMostRecordBytes = int64_t(16) << 20;
 
 std::string pathIn(const std::string &library, const std::string &name) { return library + "/" + name; }
 
-bool isSidecarName(const std::string &name)
-{
-    return name.size() > 10 && ::strncasecmp(name.c_str() + name.size() - 10, ".meta.json", 10) == 0;
-}
-
-/* The name without ".csv" or ".meta.json". */
-std::string stemOf(const std::string &name) { return name.substr(0, name.find('.')); }
 
 bool sameDirectory(int directoryFd, const CommitRecord &record)
 {
